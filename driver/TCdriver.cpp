@@ -1,0 +1,168 @@
+// driver/TCdriver.cpp: the run sequence. All console text is Shift-JIS.
+#include "driver/TCdriver.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "driver/TCmapFile.h"
+#include "driver/TCtime.h"
+#include "engine/TCconvert.h"
+#include "rename/TCrenameTable.h"
+#include "text/TCdefTable.h"
+#include "text/TCobjText.h"
+
+namespace {
+
+// Characters that start a switch group. On this platform "/" begins an absolute
+// path, so only "-" does (Windows would add "/").
+const char kSwitchChars[] = "-";
+
+// "jmold ver.0.10.5 2005/11/03   By.ぽこな\n"
+const char kBanner[] = "jmold ver.0.10.5 2005/11/03   By.\x82\xDB\x82\xB1\x82\xC8\n";
+const char kRule[] = "----------------------------------------\n";
+const char* const kUsage[] = {
+    " jmold [-h] [-d[name[=val]]] inFile outFile [tagFile] [mapFile]\n",
+    // "\t-h\t\tヘルプ表示\n"
+    "\t-h\t\t\x83w\x83\x8B\x83v\x95\\\x8E\xA6\n",
+    // "\t-d[name[=val]]\tマクロ定義(\"#define\"と同等)\n"
+    "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
+    "\n",
+    // "\tinFile\t入力ファイル(必須)\n"
+    "\tinFile\t\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x95K\x90{)\n",
+    // "\toutFile\t出力ファイル(必須)\n"
+    "\toutFile\t\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x95K\x90{)\n",
+    // "\ttagFile\tタグ出力ファイル(オプション)\n"
+    "\ttagFile\t\x83^\x83O\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
+    // "\tmapFile\t関数・変数名前変更一覧(オプション)\n"
+    "\tmapFile\t\x8A\xD6\x90\x94\x81" "E\x95\xCF\x90\x94\x96\xBC\x91O\x95\xCF\x8DX\x88\xEA\x97\x97"
+    "(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
+    "\n",
+};
+// "引数が足りません。\n"
+const char kMsgTooFew[] = "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\n";
+// "入力 %s\n", "出力 %s\n"
+const char kMsgInput[] = "\x93\xFC\x97\xCD %s\n";
+const char kMsgOutput[] = "\x8Fo\x97\xCD %s\n";
+// "ファイルが開けません %s\n"
+const char kMsgCannotOpen[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s\n";
+// "変換に失敗しました\n"
+const char kMsgConvertFailed[] = "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+// "保存できませんでした %s\n"
+const char kMsgCannotSave[] =
+    "\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD %s\n";
+// "変換時間 %2d分%2d秒%d\n"
+const char kMsgTime[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4 %2d\x95\xAA%2d\x95" "b%d\n";
+// "終了しました\n"
+const char kMsgDone[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+// "メモリが足りません\n"
+const char kMsgNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+}  // namespace
+
+int TCdriver::run(int argc, char** argv) {
+  // Out of memory anywhere ends the run with one message, never an abort.
+  try {
+    return runGuarded(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs(kMsgNoMemory, stdout);
+    return 1;
+  }
+}
+
+int TCdriver::runGuarded(int argc, char** argv) {
+  TCtime start;
+  TCdefTable macros;
+  std::fputs(kBanner, stdout);
+  std::fputs(kRule, stdout);
+  if (!scanArguments(argc, argv, &macros)) return -1;
+  if (!slots_[1]) {
+    std::fputs(kMsgTooFew, stdout);
+    printUsage();
+    return -1;
+  }
+  std::printf(kMsgInput, slots_[0]);
+  std::printf(kMsgOutput, slots_[1]);
+  std::fputs(kRule, stdout);
+  macros_ = &macros;
+  int status = convertAndSave();
+  if (status != 0) return status;
+  TCtime end;
+  TCtime::Fields elapsed = TCtime::split(end.ticks() - start.ticks());
+  std::printf(kMsgTime, elapsed.minute, elapsed.second, elapsed.millisecond);
+  std::fputs(kMsgDone, stdout);
+  return 0;
+}
+
+bool TCdriver::scanArguments(int argc, char** argv, TCdefTable* macros) {
+  int filled = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (a[0] == '\0' || !std::strchr(kSwitchChars, a[0])) {
+      if (filled < 4) slots_[filled++] = a;
+      continue;
+    }
+    for (const char* p = a + 1; *p; ++p) {
+      if (*p == 'h' || *p == 'H' || *p == '?') {
+        printUsage();
+        return false;
+      }
+      if (*p == 'd' || *p == 'D') {
+        define(p + 1, macros);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+// Every byte of the text is one code: a -d value is not read as Shift-JIS.
+void TCdriver::define(const char* text, TCdefTable* macros) {
+  if (!*text) return;
+  TCstring name, value;
+  const char* p = text;
+  for (; *p && *p != '='; ++p) name.append(static_cast<unsigned char>(*p));
+  if (*p == '=') {
+    for (++p; *p; ++p) value.append(static_cast<unsigned char>(*p));
+  }
+  macros->add(&name, nullptr, &value);
+}
+
+void TCdriver::printUsage() {
+  for (const char* line : kUsage) std::fputs(line, stdout);
+}
+
+int TCdriver::convertAndSave() {
+  TCobjText input, output, tag;
+  TCdefTable enums;
+  TCrenameTable functions, variables;
+  if (!input.load(slots_[0])) {
+    std::printf(kMsgCannotOpen, slots_[0]);
+    return 1;
+  }
+  {
+    TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
+    if (!convert.run()) {
+      std::fputs(kMsgConvertFailed, stdout);
+      return 1;
+    }
+  }
+  output.insertLine("", -1);
+  if (!output.save(slots_[1])) {
+    std::printf(kMsgCannotSave, slots_[1]);
+    return 1;
+  }
+  if (slots_[2]) {
+    tag.insertLine("", -1);
+    if (!tag.save(slots_[2])) {
+      std::printf(kMsgCannotSave, slots_[2]);
+      return 1;
+    }
+  }
+  if (slots_[3] && TCmapFile::write(slots_[3], functions, variables) == TCmapFile::WriteFailed) {
+    std::printf(kMsgCannotSave, slots_[3]);
+    return 1;
+  }
+  return 0;
+}

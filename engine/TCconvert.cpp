@@ -1,0 +1,171 @@
+// engine/TCconvert.cpp: the token loop, directive dispatch and the output: every
+// completed output line gets one tag line naming its source file and line.
+#include "engine/TCconvert.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/TCloader.h"
+#include "text/TCdefTable.h"
+#include "text/TCobjText.h"
+
+TCconvert::TCconvert(TCobjText* input, TCobjText* output, TCobjText* tag,
+                     TCdefTable* macros, TCdefTable* enums, TCrenameTable* funcRenames,
+                     TCrenameTable* varRenames)
+    : input_(input),
+      output_(output),
+      tag_(tag),
+      macros_(macros),
+      enums_(enums),
+      funcRenames_(funcRenames),
+      varRenames_(varRenames) {}
+
+TCconvert::~TCconvert() = default;
+
+namespace {
+
+bool isIdentifierStart(uint32_t code) {
+  int k = TCstring::classOf(code);
+  return code == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
+}
+
+}  // namespace
+
+bool TCconvert::run() {
+  condStack_.clear();
+  condWord_ = CondActive;
+  for (;;) {
+    current_.assign(&nextToken());
+    if (current_.length() == 0) {
+      emitEnd();
+      return true;
+    }
+    uint32_t first = current_.at(0);
+    if (!(condWord_ & CondActive) && first != '#') continue;
+    if (first == '\n') {
+      static const TCstring kLineBreak("\n");
+      emit(kLineBreak);
+    } else if (first == '#') {
+      if (!directive()) return false;
+    } else if (current_.is("enum")) {
+      if (!enumBlock()) return false;
+    } else if (isIdentifierStart(first)) {
+      Expansion e = expandIdentifier(&current_);
+      if (e == Expansion::Failed) return false;
+      if (e == Expansion::NotDefined) emit(current_);
+    } else if (first == '@' || first == '$') {
+      renameMarked(&current_);
+      emit(current_);
+    } else {
+      emit(current_);
+    }
+  }
+}
+
+// The # has been read. Conditional words act in every section; the others only in
+// an active one, after the token following the word (normally a blank) is dropped.
+bool TCconvert::directive() {
+  const TCstring& word = nextToken();
+  if (word.is("endif")) {
+    condWord_ = endifDirective();
+    return true;
+  }
+  if (word.is("else")) {
+    condWord_ = elseDirective();
+    return true;
+  }
+  if (word.is("ifdef") || word.is("ifndef")) {
+    condWord_ = ifdefDirective(word.is("ifdef"));
+    return true;
+  }
+  if (word.is("if") || word.is("elif") || !(condWord_ & CondActive)) return true;
+  TCstring w(word);
+  nextToken();
+  if (w.is("include")) return includeDirective();
+  if (w.is("define")) {
+    defineDirective();
+  } else if (w.is("undefine")) {
+    macros_->remove(&nextToken());
+  } else if (w.is("pragma")) {
+    const TCstring& name = nextToken();
+    if (name.is("reserve")) {
+      reservePragma(0);
+    } else if (name.is("reserve_func")) {
+      reservePragma(1);
+    } else if (name.is("reserve_var")) {
+      reservePragma(2);
+    } else {
+      skipToLineBreak();
+    }
+  }
+  return true;
+}
+
+// Drops tokens up to and including the next line break, or to the end of the input.
+void TCconvert::skipToLineBreak() {
+  for (;;) {
+    const TCstring& t = nextToken();
+    if (t.length() == 0 || t.at(0) == '\n') return;
+  }
+}
+
+void TCconvert::emitEnd() {
+  atEnd_ = true;
+  pending_.push_back('\n');
+  completeLines(pending_.size() - 1);
+  atEnd_ = false;
+}
+
+void TCconvert::emit(const TCstring& text) {
+  size_t from = pending_.size();
+  text.appendNarrowTo(&pending_);
+  completeLines(from);
+}
+
+// Between two calls the pending output holds no line feed, so only the bytes just
+// appended need scanning. A code's bytes never include 0x0A except the line feed.
+void TCconvert::completeLines(size_t from) {
+  size_t start = 0;
+  const char* base = pending_.data();
+  size_t size = pending_.size();
+  const char* lf;
+  while (from < size && (lf = static_cast<const char*>(std::memchr(base + from, '\n', size - from)))) {
+    size_t pos = static_cast<size_t>(lf - base);
+    output_->insertLine(base + start, pos - start, -1);
+    int n = atEnd_ ? lineNumber_ : lineNumber_ - 1;
+    tagLine_.assign(input_->name());
+    tagLine_.push_back('\t');
+    if (n != 0) {
+      char number[16];
+      int len = std::snprintf(number, sizeof number, ":%d", n);
+      tagLine_.append(number, static_cast<size_t>(len));
+    }
+    tag_->insertLine(tagLine_.data(), tagLine_.size(), -1);
+    start = from = pos + 1;
+  }
+  if (start) pending_.erase(0, start);
+}
+
+void TCconvert::printAt(const char* format) const {
+  std::printf(format, input_->name(), lineNumber_);
+}
+
+bool TCconvert::countExpansion(uint32_t codes) {
+  // "マクロの展開が多すぎます %s :%d\n"
+  static const char kMsgTooMany[] =
+      "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d\n";
+  // "マクロの展開が大きすぎます %s :%d\n"
+  static const char kMsgTooBig[] =
+      "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d\n";
+  if (run_ + 1 > kMaxRun) {
+    printAt(kMsgTooMany);
+    return false;
+  }
+  ++run_;
+  if (runCodes_ + codes > kMaxRunCodes) {
+    printAt(kMsgTooBig);
+    return false;
+  }
+  runCodes_ += codes;
+  return true;
+}

@@ -1,0 +1,146 @@
+// engine/TCconvert_expand.cpp: replaces enum constants and macros. The replacement
+// is put in front of the current line, so the tokenizer reads it again and macros,
+// directives and markers inside it act as if written in the source.
+#include "engine/TCconvert.h"
+
+#include "text/TCdefTable.h"
+
+namespace {
+
+// "#define()文が不正です %s :%d\n"
+const char kMsgNoParen[] = "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+// "#define()文が不正です(引数の数が一致しません) %s :%d\n"
+const char kMsgTooFew[] =
+    "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7(\x88\xF8\x90\x94\x82\xCC\x90\x94"
+    "\x82\xAA\x88\xEA\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
+// "#define()文が不正です(引数が一致しません) %s :%d\n"
+const char kMsgMismatch[] =
+    "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7(\x88\xF8\x90\x94\x82\xAA\x88\xEA"
+    "\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
+
+bool isIdentifierStart(uint32_t code) {
+  int k = TCstring::classOf(code);
+  return code == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
+}
+
+bool isIdentifierPart(uint32_t code) {
+  return isIdentifierStart(code) || TCstring::classOf(code) == TCstring::CharDigit;
+}
+
+bool isBlank(uint32_t code) { return code == ' ' || code == '\t'; }
+
+}  // namespace
+
+TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* token) {
+  const TCstring* value;
+  if (enums_->find(token, nullptr, &value)) {
+    if (!countExpansion(value->length())) return Expansion::Failed;
+    line_.prepend(value);
+    return Expansion::Replaced;
+  }
+  const TCstring* params;
+  if (!macros_->find(token, &params, &value)) return Expansion::NotDefined;
+  if (params->length() == 0) {
+    if (!countExpansion(value->length())) return Expansion::Failed;
+    line_.prepend(value);
+    return Expansion::Replaced;
+  }
+  // Reading the call reads no directive, but copy as the table may change later.
+  TCstring paramText(*params), valueText(*value);
+  if (nextToken().at(0) != '(') {
+    printAt(kMsgNoParen);
+    return Expansion::Failed;
+  }
+  std::vector<TCstring> args;
+  collectArguments(&args);
+  TCdefTable bindings;
+  if (!bindParameters(paramText, args, &bindings)) return Expansion::Failed;
+  TCstring result;
+  substitute(valueText, bindings, &result);
+  if (!countExpansion(result.length())) return Expansion::Failed;
+  line_.prepend(&result);
+  return Expansion::Replaced;
+}
+
+// Reads up to the ")" that closes the call. Commas and parentheses nested inside
+// parentheses belong to the argument; leading blanks go, and arguments left empty
+// are dropped. The end of the input ends the list, dropping the argument begun.
+bool TCconvert::collectArguments(std::vector<TCstring>* args) {
+  TCstring arg;
+  int depth = 0;
+  for (;;) {
+    const TCstring& t = nextToken();
+    if (t.length() == 0) return true;
+    uint32_t c = t.at(0);
+    if (depth == 0 && (c == ')' || c == ',')) {
+      uint32_t lead = 0;
+      while (isBlank(arg.at(lead))) ++lead;
+      if (lead < arg.length()) {
+        args->emplace_back();
+        args->back().appendSlice(arg, lead, arg.length());
+      }
+      arg.dropFront(arg.length());
+      if (c == ')') return true;
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    arg.append(&t);
+  }
+}
+
+// Binds the names of the parameter text "(a, b)" to the arguments in order. Blanks
+// and "(" are skipped anywhere in a name; "," passes to the next name.
+bool TCconvert::bindParameters(const TCstring& params, const std::vector<TCstring>& args,
+                               TCdefTable* bindings) {
+  uint32_t pos = 0, length = params.length();
+  size_t k = 0, n = args.size();
+  TCstring name;
+  for (;;) {
+    name.dropFront(name.length());
+    while (pos < length) {
+      uint32_t c = params.at(pos);
+      if (c == ')') break;
+      ++pos;
+      if (c == ',') break;
+      if (!isBlank(c) && c != '(') name.append(c);
+    }
+    bool atClose = pos >= length || params.at(pos) == ')';
+    if (k == n && atClose && name.length() == 0) return true;
+    if (k >= n) {
+      printAt(kMsgTooFew);
+      return false;
+    }
+    if (name.length() == 0) {
+      printAt(kMsgMismatch);
+      return false;
+    }
+    bindings->add(&name, nullptr, &args[k]);
+    ++k;
+  }
+}
+
+// Every identifier of the value that names a parameter gives way to its argument;
+// literals are not looked into, so a parameter inside quotes is replaced too.
+void TCconvert::substitute(const TCstring& value, const TCdefTable& bindings,
+                           TCstring* result) const {
+  uint32_t i = 0, length = value.length();
+  TCstring ident;
+  while (i < length) {
+    uint32_t begin = i;
+    if (!isIdentifierStart(value.at(i))) {
+      while (i < length && !isIdentifierStart(value.at(i))) ++i;
+      result->appendSlice(value, begin, i);
+      continue;
+    }
+    while (i < length && isIdentifierPart(value.at(i))) ++i;
+    ident.dropFront(ident.length());
+    ident.appendSlice(value, begin, i);
+    const TCstring* bound = bindings.findValue(&ident);
+    if (bound) {
+      result->append(bound);
+    } else {
+      result->appendSlice(value, begin, i);
+    }
+  }
+}

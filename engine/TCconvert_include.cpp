@@ -1,0 +1,63 @@
+// engine/TCconvert_include.cpp: #include converts the named file in place through a
+// nested context that shares the output, the tag text and every table.
+#include "engine/TCconvert.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/TCloader.h"
+#include "text/TCobjText.h"
+#include "text/TCpath.h"
+
+namespace {
+
+// "ファイルが開けません %s :%d  \"%s\"\n"
+const char kMsgCannotOpen[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s :%d  \"%s\"\n";
+// "#includeのネストが深すぎます %s :%d  \"%s\"\n"
+const char kMsgTooDeep[] =
+    "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+
+}  // namespace
+
+// A quoted name loses its first and last code, whatever they are. After "<" the
+// name is the text of the tokens up to ">", or up to a line break or the end of
+// the input, which is consumed as well.
+bool TCconvert::readIncludeName(TCstring* name) {
+  const TCstring& first = nextToken();
+  if (!first.is("<")) {
+    name->assign(&first);
+    name->dropFront(1);
+    name->dropBack(1);
+    return true;
+  }
+  for (;;) {
+    const TCstring& t = nextToken();
+    if (t.length() == 0 || t.at(0) == '\n' || t.is(">")) return true;
+    name->append(&t);
+  }
+}
+
+bool TCconvert::includeDirective() {
+  TCstring name;
+  readIncludeName(&name);
+  std::string written(name.narrow());
+  TCpath path;
+  path.set(input_->name());
+  std::string resolved(path.resolve(written.c_str()));
+  if (depth_ >= kMaxIncludeDepth) {
+    std::printf(kMsgTooDeep, input_->name(), lineNumber_, written.c_str());
+    return false;
+  }
+  TCobjText text;
+  TCloader fileSystem;
+  TCloader* loader = loader_ ? loader_ : &fileSystem;
+  if (!loader->load(&text, resolved.c_str())) {
+    std::printf(kMsgCannotOpen, input_->name(), lineNumber_, written.c_str());
+    return false;
+  }
+  TCconvert nested(&text, output_, tag_, macros_, enums_, funcRenames_, varRenames_);
+  nested.loader_ = loader_;
+  nested.depth_ = depth_ + 1;
+  return nested.run();
+}

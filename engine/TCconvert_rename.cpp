@@ -1,0 +1,48 @@
+// engine/TCconvert_rename.cpp: the token-reading side of rename markers and reserve
+// pragmas; the tables in rename/ decide the names.
+#include "engine/TCconvert.h"
+
+#include "rename/TCrenameTable.h"
+
+namespace {
+
+bool isBlankOrControl(const TCstring& t) {
+  int k = t.charClass(0);
+  return k == TCstring::CharBlank || k == TCstring::CharControl;
+}
+
+}  // namespace
+
+// The marker is in *token. The name is the first token after it that is neither a
+// blank nor a line break; the blanks and line breaks after the name are kept, and
+// the token after them, output as read, decides the name space: "(" for functions.
+void TCconvert::renameMarked(TCstring* token) {
+  const TCstring* t = &nextToken();
+  while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
+  if (t->length() == 0) {
+    token->dropFront(token->length());
+    return;
+  }
+  TCstring name(*t);
+  TCstring tail;
+  for (;;) {
+    t = &nextToken();
+    tail.append(t);
+    if (t->length() == 0 || !isBlankOrControl(*t)) break;
+  }
+  TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
+  token->assign(table->rename(&name));
+  token->append(&tail);
+}
+
+int TCconvert::reservePragma(int kind) {
+  for (;;) {
+    const TCstring& t = nextToken();
+    if (t.length() == 0 || t.at(0) == '\n') return 1;
+    uint32_t c = t.at(0);
+    int k = TCstring::classOf(c);
+    if (c != '_' && k != TCstring::CharUpper && k != TCstring::CharLower) continue;
+    if (kind != 2) funcRenames_->reserve(&t);
+    if (kind != 1) varRenames_->reserve(&t);
+  }
+}

@@ -1,0 +1,89 @@
+// rename/TCrenameTable.h: one name space of the renamer (Part 4.1): the reserved
+// names the generator must never produce (seeded with the 48 Java keywords), the
+// names replaced so far with their new names, and the counter new names are drawn
+// from. A run has two of these, the function table and the variable table.
+#ifndef JMOLD_RENAME_TCRENAMETABLE_H
+#define JMOLD_RENAME_TCRENAMETABLE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "text/TCstring.h"
+
+// One entry of the rename map: the name as written after the marker and its
+// replacement. Neither string changes once the entry is stored.
+struct TCrenameEntry {
+  TCstring source;
+  TCstring newName;
+};
+
+class TCrenameTable {
+ public:
+  // The 48 Java keywords, in the document's order; every table reserves them.
+  static const char* const kKeywords[48];
+
+  // Counter 0, empty rename map, the 48 keywords reserved.
+  TCrenameTable();
+  ~TCrenameTable();
+  TCrenameTable(const TCrenameTable&) = delete;
+  TCrenameTable& operator=(const TCrenameTable&) = delete;
+
+  // Adds a copy of name to the reserved set. Null, empty or already reserved:
+  // nothing changes. It affects only names generated afterwards.
+  void reserve(const TCstring* name);
+  // The new name for name: the one stored earlier for an equal source, or else a
+  // newly generated name not in the reserved set, stored with a copy of name.
+  // The string belongs to the table and stays valid while the table exists.
+  // Null or empty name: nullptr, nothing changes.
+  const TCstring* rename(const TCstring* name);
+
+  // Number of entries in the rename map.
+  uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+  // The entry at index i, entries ascending by source in TCstring::compare order;
+  // nullptr when i is not below count().
+  const TCrenameEntry* entry(uint32_t i) const;
+
+  // Number of candidate names drawn so far (discarded candidates included).
+  uint32_t nameCounter() const { return nameCounter_; }
+
+  // The generated name for counter value c: the first character from the
+  // 53-character alphabet (_ A-Z a-z), further characters from the 63-character
+  // alphabet (_ 0-9 a-z A-Z), least significant first. out is replaced.
+  static void nameFor(uint32_t counter, TCstring* out);
+
+ private:
+  // Hash over the codes of a view; keys are views into strings the table owns,
+  // and a lookup hashes the view of the name asked for. Deliberately not
+  // noexcept: libstdc++ then keeps each key's hash in its node, so a lookup
+  // compares the codes of a key only when the hashes agree.
+  struct ViewHash {
+    size_t operator()(std::u16string_view v) const {
+      return std::hash<std::u16string_view>()(v);
+    }
+  };
+
+  // Brings sorted_ up to date with entries_ (only what was added since the last
+  // call is sorted, then merged in).
+  void refreshOrder() const;
+
+  uint32_t nameCounter_ = 0;
+
+  // Reserved names; each key views the codes of one owned string.
+  std::vector<std::unique_ptr<TCstring>> reservedNames_;
+  std::unordered_set<std::u16string_view, ViewHash> reserved_;
+
+  // Rename map in insertion order; each key views the source of one owned entry.
+  std::vector<std::unique_ptr<TCrenameEntry>> entries_;
+  std::unordered_map<std::u16string_view, const TCrenameEntry*, ViewHash> renames_;
+
+  // Entries in TCstring::compare order; the first sortedCount_ of entries_ are in.
+  mutable std::vector<const TCrenameEntry*> sorted_;
+  mutable size_t sortedCount_ = 0;
+};
+
+#endif  // JMOLD_RENAME_TCRENAMETABLE_H

@@ -1,0 +1,65 @@
+// text/TCdefTable.cpp: the definition table. Lookups hash the name; the documented
+// order (TCstring::compare) is produced when a listing asks for it.
+#include "text/TCdefTable.h"
+
+#include <algorithm>
+
+TCdefTable::~TCdefTable() = default;
+
+const TCdefEntry* TCdefTable::lookup(const TCstring* name) const {
+  if (!name || name->length() == 0) return nullptr;
+  auto it = entries_.find(name->view());
+  return it == entries_.end() ? nullptr : it->second.get();
+}
+
+int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring* value) {
+  if (!name || name->length() == 0) return 0;
+  TCdefEntry* entry;
+  auto it = entries_.find(name->view());
+  if (it != entries_.end()) {
+    entry = it->second.get();
+  } else {
+    auto fresh = std::make_unique<TCdefEntry>();
+    fresh->name.assign(name);
+    entry = fresh.get();
+    entries_.emplace(entry->name.view(), std::move(fresh));
+  }
+  // Copy through temporaries: params or value may be this entry's own strings.
+  TCstring newParams, newValue;
+  newParams.assign(params);
+  newValue.assign(value);
+  entry->params = std::move(newParams);
+  entry->value = std::move(newValue);
+  return 1;
+}
+
+void TCdefTable::remove(const TCstring* name) {
+  if (!name || name->length() == 0) return;
+  entries_.erase(name->view());
+}
+
+const TCstring* TCdefTable::findValue(const TCstring* name) const {
+  const TCdefEntry* entry = lookup(name);
+  return entry ? &entry->value : nullptr;
+}
+
+int TCdefTable::find(const TCstring* name, const TCstring** params,
+                     const TCstring** value) const {
+  const TCdefEntry* entry = lookup(name);
+  if (!entry) return 0;
+  if (params) *params = &entry->params;
+  if (value) *value = &entry->value;
+  return 1;
+}
+
+void TCdefTable::clear() { entries_.clear(); }
+
+std::vector<const TCdefEntry*> TCdefTable::sorted() const {
+  std::vector<const TCdefEntry*> out;
+  out.reserve(entries_.size());
+  for (const auto& kv : entries_) out.push_back(kv.second.get());
+  std::sort(out.begin(), out.end(), [](const TCdefEntry* a, const TCdefEntry* b) {
+    return a->name.compare(b->name) > 0;
+  });
+  return out;
+}

@@ -1,0 +1,184 @@
+// text/TCfile.cpp: POSIX file access for loading and saving texts.
+#include "text/TCfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Follows symbolic links from path to the file they name, so that saving through a
+// link replaces the file and keeps the link. A dangling link names its target.
+std::string followLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = readlink(current.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) return current;
+    std::string link(buf.data(), static_cast<size_t>(n));
+    if (!link.empty() && link[0] != '/') {
+      size_t slash = current.rfind('/');
+      if (slash != std::string::npos) link = current.substr(0, slash + 1) + link;
+    }
+    current = link;
+  }
+  return current;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+TCfile::~TCfile() { close(); }
+
+int TCfile::open(const char* path, Access access) {
+  if (!path || isOpen()) return 0;
+  failed_ = false;
+  if (access == Write) return openForSave(path);
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return 0;
+  fd_ = fd;
+  path_ = path;
+  return 1;
+}
+
+int TCfile::openForSave(const char* path) {
+  std::string target = followLinks(path);
+  struct stat st;
+  bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // Devices and FIFOs cannot be replaced: write to them directly.
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return 0;
+    fd_ = fd;
+    path_ = path;
+    return 1;
+  }
+  if (exists) {
+    // A target we could not write in place must still fail the save.
+    int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) return 0;
+    ::close(probe);
+  }
+  std::string pattern = folderOf(target) + ".jmold-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return 0;
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  fd_ = fd;
+  path_ = path;
+  target_ = target;
+  temporary_ = name.data();
+  return 1;
+}
+
+long TCfile::read(void* buffer, size_t n) {
+  if (!isOpen()) return -1;
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer, n);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno != EINTR) return -1;
+  }
+}
+
+int TCfile::write(const void* buffer, size_t n) {
+  if (!isOpen() || failed_) return 0;
+  const char* p = static_cast<const char*>(buffer);
+  while (n > 0) {
+    ssize_t put = ::write(fd_, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_ = true;
+      return 0;
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  return 1;
+}
+
+int TCfile::writeText(const char* text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  return write(text, n);
+}
+
+int TCfile::printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int n = vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n < 0) {
+    va_end(again);
+    failed_ = true;
+    return 0;
+  }
+  std::vector<char> text(static_cast<size_t>(n) + 1);
+  vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  return write(text.data(), static_cast<size_t>(n));
+}
+
+int64_t TCfile::tell() const { return isOpen() ? lseek(fd_, 0, SEEK_CUR) : -1; }
+
+int TCfile::seek(int64_t position) {
+  return isOpen() && lseek(fd_, position, SEEK_SET) == position ? 1 : 0;
+}
+
+void TCfile::removeTemporary() {
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  target_.clear();
+}
+
+int TCfile::commit() {
+  if (!isOpen()) return 0;
+  bool ok = !failed_;
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok && !temporary_.empty()) {
+    ok = rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (ok) temporary_.clear();
+  }
+  removeTemporary();
+  path_.clear();
+  failed_ = false;
+  return ok ? 1 : 0;
+}
+
+int TCfile::close() {
+  if (!isOpen()) return 1;
+  bool ok = !failed_;
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  removeTemporary();
+  path_.clear();
+  failed_ = false;
+  return ok ? 1 : 0;
+}

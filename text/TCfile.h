@@ -1,0 +1,58 @@
+// text/TCfile.h: a file descriptor with the few operations the tool needs: open an
+// existing file to read it, or open a file to save; read, write, position, close.
+// A save to a regular file goes to a temporary file in the same folder that
+// replaces the target only on commit(), so a failed save never leaves a partial file.
+#ifndef JMOLD_TEXT_TCFILE_H
+#define JMOLD_TEXT_TCFILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TCfile {
+ public:
+  enum Access { Read, Write };
+
+  TCfile() = default;
+  TCfile(const TCfile&) = delete;
+  TCfile& operator=(const TCfile&) = delete;
+  virtual ~TCfile();
+
+  // Read: opens an existing file read-only. Write: prepares a save of path (see
+  // above; a target that exists and is not a regular file, such as /dev/full or a
+  // FIFO, is opened and truncated directly). Returns 1 on success; 0 when this
+  // object already holds a file or the platform refuses.
+  int open(const char* path, Access access);
+  // Bytes read, 0 at the end of the file; -1 on a read error.
+  virtual long read(void* buffer, size_t n);
+  // Writes all n bytes, retrying short writes; returns 1, or 0 once any write
+  // failed (the failure sticks until close).
+  virtual int write(const void* buffer, size_t n);
+  int writeText(const char* text);
+  // Formats without a length limit and writes the result; 1 on success.
+  int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int64_t tell() const;
+  int seek(int64_t position);
+  // Finishes a save: closes, and for a temporary file renames it over the target.
+  // Returns 1 when every byte reached the file; on failure the temporary file is
+  // removed and the target keeps its old bytes.
+  int commit();
+  // Closes without committing: a temporary file is removed. 1 when nothing failed.
+  virtual int close();
+  bool isOpen() const { return fd_ >= 0; }
+  bool failed() const { return failed_; }
+  // The path the file was opened with (empty when closed).
+  const std::string& path() const { return path_; }
+
+ private:
+  int openForSave(const char* path);
+  void removeTemporary();
+
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string path_;
+  std::string target_;     // the file a temporary replaces, symbolic links followed
+  std::string temporary_;  // empty when writing directly
+};
+
+#endif  // JMOLD_TEXT_TCFILE_H

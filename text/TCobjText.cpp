@@ -1,0 +1,177 @@
+// text/TCobjText.cpp: line storage, loading with every kind of line end, saving.
+#include "text/TCobjText.h"
+
+#include <cstring>
+
+#include "text/TCfile.h"
+
+namespace {
+
+const size_t kBlockBytes = size_t(1) << 20;
+const char* const kSeparators[] = {"\r\n", "\r", "\n"};
+
+// Reads the whole file into a buffer with one spare byte for a final 0. Returns
+// false on a read error or when the file is larger than the load limit.
+bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
+  size_t capacity = size_t(1) << 16, used = 0;
+  std::unique_ptr<char[]> buf(new char[capacity]);
+  for (;;) {
+    if (capacity - used < 2) {
+      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+      std::memcpy(bigger.get(), buf.get(), used);
+      buf = std::move(bigger);
+      capacity *= 2;
+    }
+    long got = file->read(buf.get() + used, capacity - used - 1);
+    if (got < 0) return false;
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+    if (used > TCobjText::kMaxLoadBytes) return false;
+  }
+  *out = std::move(buf);
+  *size = used;
+  return true;
+}
+
+// Drops every NUL byte in place; returns the new length.
+size_t dropNuls(char* bytes, size_t n) {
+  char* end = bytes + n;
+  char* hole = static_cast<char*>(std::memchr(bytes, 0, n));
+  if (!hole) return n;
+  char* out = hole;
+  for (char* p = hole; p < end; ++p) {
+    if (*p) *out++ = *p;
+  }
+  return static_cast<size_t>(out - bytes);
+}
+
+}  // namespace
+
+TCobjText::~TCobjText() = default;
+
+const char* TCobjText::line(long i) const {
+  if (i < 0 || i >= lineCount()) return nullptr;
+  return lines_[head_ + static_cast<size_t>(i)].text;
+}
+
+size_t TCobjText::lineLength(long i) const {
+  if (i < 0 || i >= lineCount()) return 0;
+  return lines_[head_ + static_cast<size_t>(i)].length;
+}
+
+const char* TCobjText::store(const char* text, size_t n) {
+  if (blocks_.empty() || blockSize_ - blockUsed_ < n + 1) {
+    size_t size = n + 1 > kBlockBytes ? n + 1 : kBlockBytes;
+    blocks_.emplace_back(new char[size]);
+    blockSize_ = size;
+    blockUsed_ = 0;
+  }
+  char* copy = blocks_.back().get() + blockUsed_;
+  std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  blockUsed_ += n + 1;
+  return copy;
+}
+
+void TCobjText::insertLine(const char* text, long i) {
+  insertLine(text, text ? std::strlen(text) : 0, i);
+}
+
+void TCobjText::insertLine(const char* text, size_t bytes, long i) {
+  Line entry{store(text ? text : "", text ? bytes : 0), text ? bytes : 0};
+  if (i < 0 || i >= lineCount()) {
+    lines_.push_back(entry);
+    return;
+  }
+  lines_.insert(lines_.begin() + static_cast<long>(head_) + i, entry);
+}
+
+void TCobjText::removeLine(long i) {
+  if (i < 0 || i >= lineCount()) return;
+  if (i == 0) {
+    ++head_;
+  } else {
+    lines_.erase(lines_.begin() + static_cast<long>(head_) + i);
+  }
+  if (head_ == lines_.size()) {
+    lines_.clear();
+    head_ = 0;
+  }
+}
+
+void TCobjText::splitInto(char* bytes, size_t n) {
+  char* p = bytes;
+  char* end = bytes + n;
+  while (p < end) {
+    char* q = p;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    lines_.push_back(Line{p, static_cast<size_t>(q - p)});
+    if (q == end) {
+      *q = '\0';  // the spare byte after the buffer
+      break;
+    }
+    char first = *q;
+    *q++ = '\0';
+    if (q < end && (*q == '\r' || *q == '\n') && *q != first) ++q;  // CR LF or LF CR
+    p = q;
+  }
+}
+
+void TCobjText::loadBytes(const char* bytes, size_t n) {
+  std::unique_ptr<char[]> copy(new char[n + 1]);
+  std::memcpy(copy.get(), bytes, n);
+  n = dropNuls(copy.get(), n);
+  splitInto(copy.get(), n);
+  blocks_.insert(blocks_.begin(), std::move(copy));
+}
+
+int TCobjText::load(const char* path) {
+  TCfile file;
+  if (!file.open(path, TCfile::Read)) return 0;
+  std::unique_ptr<char[]> bytes;
+  size_t n = 0;
+  if (!readAll(&file, &bytes, &n)) return 0;
+  n = dropNuls(bytes.get(), n);
+  splitInto(bytes.get(), n);
+  // Loaded bytes sit in front of the arena so later insertions keep filling the
+  // arena's last block.
+  blocks_.insert(blocks_.begin(), std::move(bytes));
+  setName(path);
+  return 1;
+}
+
+std::string TCobjText::joined() const {
+  std::string out;
+  const char* sep = kSeparators[newlineMode_];
+  for (size_t i = head_; i < lines_.size(); ++i) {
+    if (i > head_) out += sep;
+    out.append(lines_[i].text, lines_[i].length);
+  }
+  return out;
+}
+
+int TCobjText::save(const char* path) {
+  TCfile file;
+  if (!file.open(path, TCfile::Write)) return 0;
+  const char* sep = kSeparators[newlineMode_];
+  size_t sepLength = std::strlen(sep);
+  std::string chunk;
+  chunk.reserve(kBlockBytes + 1024);
+  for (size_t i = head_; i < lines_.size(); ++i) {
+    if (i > head_) chunk.append(sep, sepLength);
+    const Line& l = lines_[i];
+    if (chunk.size() + l.length > kBlockBytes) {
+      file.write(chunk.data(), chunk.size());
+      chunk.clear();
+      if (l.length > kBlockBytes) {
+        file.write(l.text, l.length);
+        continue;
+      }
+    }
+    chunk.append(l.text, l.length);
+  }
+  file.write(chunk.data(), chunk.size());
+  if (!file.commit()) return 0;
+  setName(path);
+  return 1;
+}

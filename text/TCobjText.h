@@ -1,0 +1,66 @@
+// text/TCobjText.h: text held as an array of narrow (Shift-JIS) lines without their
+// terminators. Source files are loaded whole; the output and tag texts grow by
+// appended lines and are saved in one piece with CR LF between lines.
+#ifndef JMOLD_TEXT_TCOBJTEXT_H
+#define JMOLD_TEXT_TCOBJTEXT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/TCobject.h"
+
+class TCobjText : public TCobject {
+ public:
+  // Separators that save() writes between lines.
+  enum { NewlineCrLf = 0, NewlineCr = 1, NewlineLf = 2 };
+  // A load stops with a failure after this many bytes: nothing real comes near it,
+  // and it ends a read from a device that never ends.
+  static constexpr uint64_t kMaxLoadBytes = uint64_t(1) << 32;
+
+  TCobjText() = default;
+  ~TCobjText() override;
+
+  long lineCount() const { return static_cast<long>(lines_.size() - head_); }
+  // Line i as zero-terminated bytes, or null when i is out of range. Owned by the
+  // text; valid until the line is removed or the text destroyed.
+  const char* line(long i) const;
+  // Byte length of line i (0 when out of range).
+  size_t lineLength(long i) const;
+  // Stores a copy of text at index i, moving later lines up; i = -1 appends.
+  void insertLine(const char* text, long i);
+  void insertLine(const char* text, size_t bytes, long i);
+  // Removes line i; removing line 0 costs nothing however long the text is.
+  void removeLine(long i);
+  // Adds the lines of the file at path after the existing ones. NUL bytes are
+  // dropped; CR LF, LF CR, CR and LF end lines. Returns 1, or 0 when the file
+  // cannot be opened or read (text and name then unchanged).
+  int load(const char* path);
+  // Adds lines split from bytes as load() does; the name is not touched.
+  void loadBytes(const char* bytes, size_t n);
+  // Writes the lines with the separator between them. Returns 1, or 0 when the
+  // file cannot be created or any write fails (the target keeps its old bytes).
+  int save(const char* path);
+  // All lines joined by the separator, as save() would write them.
+  std::string joined() const;
+
+ private:
+  struct Line {
+    const char* text;
+    size_t length;
+  };
+  // Copies n bytes and a terminating 0 into the arena; returns the copy.
+  const char* store(const char* text, size_t n);
+  void splitInto(char* bytes, size_t n);
+
+  unsigned newlineMode_ = NewlineCrLf;
+  std::vector<Line> lines_;
+  size_t head_ = 0;  // lines before head_ were removed from the front
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t blockUsed_ = 0;
+  size_t blockSize_ = 0;
+};
+
+#endif  // JMOLD_TEXT_TCOBJTEXT_H
