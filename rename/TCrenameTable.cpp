@@ -1,7 +1,6 @@
 // rename/TCrenameTable.cpp: reserved set, rename map and name generator of one
-// name space (Part 4.1). Lookups go through hash tables keyed by views into the
-// strings the table owns (issue 3, mend 3: any structure with the documented
-// order and results); the code order that entry(i) shows is built lazily.
+// name space. Lookups go through hash tables keyed by views into the strings the
+// table owns; the code order that entry(i) shows is built lazily.
 #include "rename/TCrenameTable.h"
 
 #include <algorithm>
@@ -67,8 +66,13 @@ const TCstring* TCrenameTable::rename(const TCstring* name) {
   } while (reserved_.find(entry->newName.view()) != reserved_.end());
 
   const TCrenameEntry* stored = entry.get();
-  renames_.emplace(stored->source.view(), stored);
-  entries_.push_back(std::move(entry));
+  auto slot = renames_.emplace(stored->source.view(), stored).first;
+  try {
+    entries_.push_back(std::move(entry));
+  } catch (...) {
+    renames_.erase(slot);  // out of memory: leave no key viewing a freed entry
+    throw;
+  }
   return &stored->newName;
 }
 

@@ -1,4 +1,4 @@
-// rename/TCrenameTable.h: one name space of the renamer (Part 4.1): the reserved
+// rename/TCrenameTable.h: one name space of the renamer: the reserved
 // names the generator must never produce (seeded with the 48 Java keywords), the
 // names replaced so far with their new names, and the counter new names are drawn
 // from. A run has two of these, the function table and the variable table.
@@ -45,7 +45,9 @@ class TCrenameTable {
   // Number of entries in the rename map.
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   // The entry at index i, entries ascending by source in TCstring::compare order;
-  // nullptr when i is not below count().
+  // nullptr when i is not below count(). The order is built on the first call
+  // after renames: the new entries are sorted and merged in (n log n in all when
+  // the map is read after the run; a call after each rename would cost O(n)).
   const TCrenameEntry* entry(uint32_t i) const;
 
   // Number of candidate names drawn so far (discarded candidates included).

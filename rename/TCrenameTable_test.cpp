@@ -1,5 +1,5 @@
 // rename/TCrenameTable_test.cpp: the name generator, the reserved set, the rename
-// map and its code order (Part 4.1, issue 3).
+// map and its code order.
 #include "rename/TCrenameTable.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// text/TCpath_test.cpp: both path styles, table-driven: Part 2.4's examples table
-// and edge cases for the Windows style, issue 4's list for the Posix style, and the
+// text/TCpath_test.cpp: both path styles, table-driven: the Windows examples table
+// and edge cases for the Windows style, the POSIX examples for the Posix style, and the
 // absolute-name and rooted-base rules for both.
 #include "text/TCpath.h"
 
@@ -141,7 +141,7 @@ TEST(TCpathWindows, Splits) {
   });
 }
 
-// Issue 4: absolute names use their own root, drive and directories; the stem and
+// Absolute names use their own root, drive and directories; the stem and
 // extension still fill in. A rooted base keeps its root.
 TEST(TCpathWindows, AbsoluteNamesAndRootedBases) {
   checkRows(Style::Windows, {

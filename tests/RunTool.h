@@ -1,0 +1,116 @@
+// tests/RunTool.h: runs the built jmold binary for the end-to-end tests. Each
+// RunTool owns a fresh temporary folder: it writes source files there as bytes,
+// starts the tool in it without a shell, and reads back console bytes, status and files.
+#ifndef JMOLD_TESTS_RUNTOOL_H
+#define JMOLD_TESTS_RUNTOOL_H
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class RunTool {
+ public:
+  // How the child is started besides its arguments. Limits are set in the child
+  // just before it runs the tool, as `ulimit` would.
+  struct Limits {
+    long long fileSizeBytes = -1;      // RLIMIT_FSIZE (`ulimit -f 1` is 1024); -1 keeps it
+    long long addressSpaceBytes = -1;  // RLIMIT_AS (`ulimit -v`); -1 keeps it
+    bool closeStdout = false;          // start the tool with descriptor 1 closed
+    unsigned timeoutSeconds = 120;     // SIGALRM ends a tool that hangs
+  };
+
+  // status() of a tool ended by a signal: kKilled plus the signal number, so that
+  // it can never be mistaken for an exit status.
+  static constexpr int kKilled = 1000;
+  // read() of a file that does not exist (or is no regular file).
+  static constexpr char kNoFile[] = "<no file>";
+  // maskedConsole() puts this line in place of the elapsed-time line.
+  static constexpr char kTimeLine[] = "<time>";
+
+  // Console texts as the tool prints them (Shift-JIS), for building expectations.
+  // "jmold ver.0.10.5 2005/11/03   By.ぽこな\n"
+  static constexpr char kBanner[] = "jmold ver.0.10.5 2005/11/03   By.\x82\xDB\x82\xB1\x82\xC8\n";
+  static constexpr char kRule[] = "----------------------------------------\n";
+  // "ファイルが開けません %s\n"
+  static constexpr char kMsgCannotOpen[] =
+      "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s\n";
+  // "ファイルが開けません %s :%d  \"%s\"\n"
+  static constexpr char kMsgIncludeOpen[] =
+      "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s :%d  \"%s\"\n";
+  // "#includeのネストが深すぎます %s :%d  \"%s\"\n"
+  static constexpr char kMsgIncludeDepth[] =
+      "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+  // "変換に失敗しました\n"
+  static constexpr char kMsgConvertFailed[] =
+      "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+  // "保存できませんでした %s\n"
+  static constexpr char kMsgCannotSave[] =
+      "\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD %s\n";
+  // "メモリが足りません\n"
+  static constexpr char kMsgNoMemory[] =
+      "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+  // "enum文が不正です %s :%d\n"
+  static constexpr char kMsgBadEnum[] = "enum\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+  // "#define()文が不正です %s :%d\n"
+  static constexpr char kMsgBadCall[] = "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+  // "#define()文が不正です(引数の数が一致しません) %s :%d\n"
+  static constexpr char kMsgTooFewArgs[] =
+      "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7"
+      "(\x88\xF8\x90\x94\x82\xCC\x90\x94\x82\xAA\x88\xEA\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
+  // "#define()文が不正です(引数が一致しません) %s :%d\n"
+  static constexpr char kMsgArgsMismatch[] =
+      "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7"
+      "(\x88\xF8\x90\x94\x82\xAA\x88\xEA\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
+
+  RunTool();
+  ~RunTool();
+  RunTool(const RunTool&) = delete;
+  RunTool& operator=(const RunTool&) = delete;
+
+  // The temporary folder, absolute, without a trailing slash; empty if it could
+  // not be made.
+  const std::string& dir() const { return dir_; }
+  // dir()/relative; an absolute name is returned unchanged.
+  std::string path(const std::string& relative) const;
+
+  // Writes bytes to the file, making the folders on the way. true on success.
+  bool write(const std::string& relative, const std::string& bytes) const;
+  bool makeFolder(const std::string& relative) const;
+  // The bytes of a regular file, or kNoFile.
+  std::string read(const std::string& relative) const;
+  // The names in a folder (none of "." and ".."), sorted, joined with '|'.
+  std::string listing(const std::string& relative = "") const;
+
+  // Runs the tool with argv[1..] = args, its working folder dir(), stdin on
+  // /dev/null. Returns status(): the exit status 0-255, kKilled + signal, or -1
+  // when the tool could not be started.
+  int run(const std::vector<std::string>& args, const Limits& limits = Limits());
+  int status() const { return status_; }
+  // Bytes the last run wrote to stdout and to stderr.
+  const std::string& console() const { return console_; }
+  const std::string& errors() const { return errors_; }
+  // console() with every line that starts with the bytes of "変換時間" replaced
+  // by kTimeLine, since the elapsed time varies.
+  std::string maskedConsole() const;
+
+  // Expected console text: banner and rule, as every run starts.
+  static std::string banner();
+  // Banner, rule, "入力 %s\n", "出力 %s\n" and the rule: an accepted command line.
+  static std::string started(const std::string& in, const std::string& out);
+  // The masked time line and "終了しました\n": a complete run.
+  static std::string finished();
+  // The usage lines after "-h".
+  static std::string usage();
+  // printf into a string, for the messages above.
+  static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+  // File bytes as the tool saves texts: every line followed by CR LF.
+  static std::string crlf(std::initializer_list<std::string> lines);
+
+ private:
+  std::string dir_;
+  std::string console_;
+  std::string errors_;
+  int status_ = -1;
+};
+
+#endif  // JMOLD_TESTS_RUNTOOL_H
