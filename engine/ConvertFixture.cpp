@@ -1,1 +1,171 @@
-#include <gtest/gtest.h>
+// engine/ConvertFixture.cpp: fresh run objects, in-process conversion with the
+// console captured, readable dumps of texts and tables, and the in-memory loader.
+#include "engine/ConvertFixture.h"
+
+#include <cstdio>
+
+#include "text/TCstring.h"
+
+// "#define()文が不正です %s :%d\n"
+const char ConvertFixture::kMsgNoParen[] =
+    "#define()\x95\xB6\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+// "#define()文が不正です(引数の数が一致しません) %s :%d\n"
+const char ConvertFixture::kMsgTooFew[] =
+    "#define()\x95\xB6\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7"
+    "(\x88\xF8\x90\x94\x82\xCC\x90\x94\x82\xAA\x88\xEA\x92\x76\x82\xB5\x82\xDC\x82\xB9\x82\xF1)"
+    " %s :%d\n";
+// "#define()文が不正です(引数が一致しません) %s :%d\n"
+const char ConvertFixture::kMsgMismatch[] =
+    "#define()\x95\xB6\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7"
+    "(\x88\xF8\x90\x94\x82\xAA\x88\xEA\x92\x76\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
+// "ファイルが開けません %s :%d  \"%s\"\n"
+const char ConvertFixture::kMsgCannotOpen[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+    " %s :%d  \"%s\"\n";
+// "#includeのネストが深すぎます %s :%d  \"%s\"\n"
+const char ConvertFixture::kMsgTooDeep[] =
+    "#include\x82\xCC\x83\x6C\x83\x58\x83\x67\x82\xAA\x90\x5B\x82\xB7\x82\xAC\x82\xDC\x82\xB7"
+    " %s :%d  \"%s\"\n";
+// "enum文が不正です %s :%d\n"
+const char ConvertFixture::kMsgBadEnum[] =
+    "enum\x95\xB6\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+// "マクロの展開が多すぎます %s :%d\n"
+const char ConvertFixture::kMsgTooMany[] =
+    "\x83\x7D\x83\x4E\x83\x8D\x82\xCC\x93\x57\x8A\x4A\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC"
+    "\x82\xB7 %s :%d\n";
+// "マクロの展開が大きすぎます %s :%d\n"
+const char ConvertFixture::kMsgTooBig[] =
+    "\x83\x7D\x83\x4E\x83\x8D\x82\xCC\x93\x57\x8A\x4A\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC"
+    "\x82\xDC\x82\xB7 %s :%d\n";
+
+void ConvertFixture::MemoryLoader::addFile(const std::string& path, const std::string& bytes) {
+  files_[path] = bytes;
+}
+
+int ConvertFixture::MemoryLoader::load(TCobjText* text, const char* path) {
+  auto found = files_.find(path);
+  if (found == files_.end()) return 0;
+  text->loadBytes(found->second.data(), found->second.size());
+  text->setName(path);
+  return 1;
+}
+
+std::string ConvertFixture::message(const char* format, const char* name, int line,
+                                    const char* written) {
+  int size = written ? std::snprintf(nullptr, 0, format, name, line, written)
+                     : std::snprintf(nullptr, 0, format, name, line);
+  std::string text(static_cast<size_t>(size) + 1, '\0');
+  if (written) {
+    std::snprintf(text.data(), text.size(), format, name, line, written);
+  } else {
+    std::snprintf(text.data(), text.size(), format, name, line);
+  }
+  text.resize(static_cast<size_t>(size));
+  return text;
+}
+
+ConvertFixture::ConvertFixture() { reset(); }
+
+ConvertFixture::~ConvertFixture() = default;
+
+void ConvertFixture::reset() {
+  input_ = std::make_unique<TCobjText>();
+  output_ = std::make_unique<TCobjText>();
+  tag_ = std::make_unique<TCobjText>();
+  macros_ = std::make_unique<TCdefTable>();
+  enums_ = std::make_unique<TCdefTable>();
+  funcRenames_ = std::make_unique<TCrenameTable>();
+  varRenames_ = std::make_unique<TCrenameTable>();
+}
+
+void ConvertFixture::predefine(const char* name, const char* value) {
+  predefined_.emplace_back(name, value);
+}
+
+void ConvertFixture::addFile(const std::string& path, const std::string& bytes) {
+  loader_.addFile(path, bytes);
+}
+
+std::unique_ptr<TCconvert> ConvertFixture::context(const std::string& source) {
+  reset();
+  input_->loadBytes(source.data(), source.size());
+  auto c = std::make_unique<TCconvert>(input_.get(), output_.get(), tag_.get(), macros_.get(),
+                                       enums_.get(), funcRenames_.get(), varRenames_.get());
+  c->setLoader(&loader_);
+  return c;
+}
+
+std::string ConvertFixture::convert(const std::string& source, const char* name) {
+  std::unique_ptr<TCconvert> c = context(source);
+  input_->setName(name);
+  for (const auto& d : predefined_) {
+    TCstring n(d.first.c_str()), v(d.second.c_str());
+    macros_->add(&n, nullptr, &v);
+  }
+  predefined_.clear();
+  testing::internal::CaptureStdout();
+  ok_ = c->run();
+  std::fflush(stdout);
+  console_ = testing::internal::GetCapturedStdout();
+  lastLineNumber_ = c->lineNumber();
+  return joinLines(*output_, false);
+}
+
+std::string ConvertFixture::tags() const { return joinLines(*tag_, false); }
+
+std::string ConvertFixture::outputText() const { return joinLines(*output_, false); }
+
+std::string ConvertFixture::keptText() const { return joinLines(*output_, true); }
+
+std::string ConvertFixture::joinLines(const TCobjText& text, bool skipEmpty) {
+  std::string joined;
+  bool first = true;
+  for (long i = 0; i < text.lineCount(); ++i) {
+    size_t length = text.lineLength(i);
+    if (skipEmpty && length == 0) continue;
+    if (!first) joined.push_back('|');
+    joined.append(text.line(i), length);
+    first = false;
+  }
+  return joined;
+}
+
+std::string ConvertFixture::dump(const TCdefTable& table) {
+  std::string out;
+  for (const TCdefEntry* e : table.sorted()) {
+    if (!out.empty()) out.push_back(';');
+    e->name.appendNarrowTo(&out);
+    e->params.appendNarrowTo(&out);
+    out.push_back('=');
+    e->value.appendNarrowTo(&out);
+  }
+  return out;
+}
+
+std::string ConvertFixture::dump(const TCrenameTable& table) {
+  std::string out;
+  for (uint32_t i = 0; i < table.count(); ++i) {
+    const TCrenameEntry* e = table.entry(i);
+    if (!out.empty()) out.push_back(';');
+    e->source.appendNarrowTo(&out);
+    out.append("->");
+    e->newName.appendNarrowTo(&out);
+  }
+  return out;
+}
+
+std::string ConvertFixture::tokensAfterMarker(const std::string& source) {
+  std::unique_ptr<TCconvert> c = context(source);
+  std::string out;
+  if (!c->nextToken().is("\n")) return "(no marker)";
+  // A bound on the tokens read, so a tokenizer that never ends fails the test
+  // instead of hanging it.
+  for (size_t n = 0; n < source.size() * 4 + 16; ++n) {
+    const TCstring& t = c->nextToken();
+    if (t.length() == 0) break;
+    if (n) out.push_back('|');
+    t.appendNarrowTo(&out);
+  }
+  lastLineNumber_ = c->lineNumber();
+  return out;
+}

@@ -31,35 +31,134 @@ bool isIdentifierStart(uint32_t code) {
 
 }  // namespace
 
+// The loop acts on the tokenizer's own buffer: every operation it calls either
+// reads the token before reading on, or does not need it once it reads on.
 bool TCconvert::run() {
   condStack_.clear();
   condWord_ = CondActive;
   for (;;) {
-    current_.assign(&nextToken());
-    if (current_.length() == 0) {
+    if ((condWord_ & CondActive) && line_.length() != 0) emitPlainText();
+    TCstring& token = nextTokenForLoop();
+    if (token.length() == 0) {
       emitEnd();
       return true;
     }
-    uint32_t first = current_.at(0);
+    uint32_t first = token.at(0);
     if (!(condWord_ & CondActive) && first != '#') continue;
     if (first == '\n') {
-      static const TCstring kLineBreak("\n");
-      emit(kLineBreak);
+      emitLineBreak();
     } else if (first == '#') {
       if (!directive()) return false;
-    } else if (current_.is("enum")) {
-      if (!enumBlock()) return false;
     } else if (isIdentifierStart(first)) {
-      Expansion e = expandIdentifier(&current_);
+      if (token.is("enum")) {
+        if (!enumBlock()) return false;
+        continue;
+      }
+      Expansion e = expandIdentifier(&token);
       if (e == Expansion::Failed) return false;
-      if (e == Expansion::NotDefined) emit(current_);
+      if (e == Expansion::NotDefined) emit(token);
     } else if (first == '@' || first == '$') {
-      renameMarked(&current_);
-      emit(current_);
+      renameMarked(&token);
+      emit(token);
     } else {
-      emit(current_);
+      emit(token);
     }
   }
+}
+
+namespace {
+
+// What the plain-text scan does at a code up to 0xFF.
+enum PlainAction : unsigned char { kStop, kIdent, kSymbol, kSlash, kStar, kRun };
+
+struct PlainTable {
+  unsigned char action[256];
+  bool identPart[256];
+  PlainTable() {
+    for (int c = 0; c < 256; ++c) {
+      int k = TCstring::classOf(static_cast<uint32_t>(c));
+      bool ident = c == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
+      identPart[c] = ident || k == TCstring::CharDigit;
+      if (ident) {
+        action[c] = kIdent;
+      } else if (k == TCstring::CharControl || c == '#' || c == '$' || c == '@' || c == '"' ||
+                 c == '\'') {
+        action[c] = kStop;
+      } else if (c == '/') {
+        action[c] = kSlash;
+      } else if (c == '*') {
+        action[c] = kStar;
+      } else {
+        action[c] = k == TCstring::CharSymbol ? kSymbol : kRun;
+      }
+    }
+  }
+};
+
+const PlainTable kPlain;
+
+}  // namespace
+
+// Emits the plain text at the front of the current line straight from the line,
+// as the token loop would emit it token by token: blanks, digits, wide and kana
+// runs, symbols and identifiers that name no macro or constant. It stops before
+// anything the loop must look at: a comment, a literal, a directive, a marker, a
+// control code, "enum" or a name to expand.
+void TCconvert::emitPlainText() {
+  const char16_t* p = line_.data();
+  uint32_t length = line_.length(), i = 0, last = 0;
+  bool any = false;
+  bool lookUp = macros_->count() != 0 || enums_->count() != 0;
+  while (i < length) {
+    uint32_t c = p[i];
+    uint32_t end = i + 1;
+    if (c > 0xFF) {
+      while (end < length && p[end] > 0xFF) ++end;
+    } else {
+      switch (kPlain.action[c]) {
+        case kStop:
+          goto done;
+        case kIdent: {
+          while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
+          std::u16string_view name(p + i, end - i);
+          if (name == u"enum" || (lookUp && isDefinedName(name))) goto done;
+          break;
+        }
+        case kSlash:
+          if (end < length && (p[end] == '/' || p[end] == '*')) goto done;
+          break;
+        case kStar:
+          if (end < length && p[end] == '/') ++end;  // the "*/" token
+          break;
+        case kRun: {
+          int k = TCstring::classOf(c);
+          while (end < length && p[end] <= 0xFF && TCstring::kClassTable[p[end]] == k) ++end;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    last = i;
+    i = end;
+    any = true;
+  }
+done:
+  if (!any) return;
+  // The guard bookkeeping of reading these tokens one by one: the line only
+  // shrinks meanwhile, so the run ends exactly when the last token starts within
+  // the source text.
+  if (length - last <= srcLen_) resetRun();
+  size_t from = pending_.size();
+  pending_.resize(from + 2 * size_t(i));
+  size_t n = line_.narrowPrefixInto(i, pending_.data() + from);
+  pending_.resize(from + n);
+  line_.dropFront(i);
+  if (line_.length() < srcLen_) srcLen_ = line_.length();
+}
+
+bool TCconvert::isDefinedName(std::u16string_view name) const {
+  return enums_->contains(name) || macros_->contains(name);
 }
 
 // The # has been read. Conditional words act in every section; the others only in
@@ -111,15 +210,21 @@ void TCconvert::skipToLineBreak() {
 
 void TCconvert::emitEnd() {
   atEnd_ = true;
+  emitLineBreak();
+  atEnd_ = false;
+}
+
+void TCconvert::emitLineBreak() {
   pending_.push_back('\n');
   completeLines(pending_.size() - 1);
-  atEnd_ = false;
 }
 
 void TCconvert::emit(const TCstring& text) {
   size_t from = pending_.size();
-  text.appendNarrowTo(&pending_);
-  completeLines(from);
+  pending_.resize(from + 2 * size_t(text.length()));
+  size_t n = text.narrowInto(pending_.data() + from);
+  pending_.resize(from + n);
+  if (std::memchr(pending_.data() + from, '\n', n)) completeLines(from);
 }
 
 // Between two calls the pending output holds no line feed, so only the bytes just
@@ -132,18 +237,34 @@ void TCconvert::completeLines(size_t from) {
   while (from < size && (lf = static_cast<const char*>(std::memchr(base + from, '\n', size - from)))) {
     size_t pos = static_cast<size_t>(lf - base);
     output_->insertLine(base + start, pos - start, -1);
-    int n = atEnd_ ? lineNumber_ : lineNumber_ - 1;
-    tagLine_.assign(input_->name());
-    tagLine_.push_back('\t');
-    if (n != 0) {
-      char number[16];
-      int len = std::snprintf(number, sizeof number, ":%d", n);
-      tagLine_.append(number, static_cast<size_t>(len));
-    }
-    tag_->insertLine(tagLine_.data(), tagLine_.size(), -1);
+    appendTagLine(atEnd_ ? lineNumber_ : lineNumber_ - 1);
     start = from = pos + 1;
   }
   if (start) pending_.erase(0, start);
+}
+
+// "name\t" for line 0, else "name\t:n".
+void TCconvert::appendTagLine(int n) {
+  if (tagLine_.empty()) {
+    tagLine_.assign(input_->name());
+    tagLine_.push_back('\t');
+    tagPrefix_ = tagLine_.size();
+  }
+  tagLine_.resize(tagPrefix_);
+  if (n != 0) {
+    char digits[16];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    uint32_t v = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    do {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v);
+    if (n < 0) *--p = '-';
+    tagLine_.push_back(':');
+    tagLine_.append(p, static_cast<size_t>(end - p));
+  }
+  tag_->insertLine(tagLine_.data(), tagLine_.size(), -1);
 }
 
 void TCconvert::printAt(const char* format) const {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "text/TCstring.h"
@@ -78,8 +80,17 @@ class TCconvert {
   // Token loop pieces.
   bool directive();
   void skipToLineBreak();
+  void emitPlainText();
+  bool isDefinedName(std::u16string_view name) const;
   void emitEnd();
+  void emitLineBreak();
   void completeLines(size_t from);
+  void appendTagLine(int n);
+  // nextToken() for the loop, which may act on the buffer in place.
+  TCstring& nextTokenForLoop() {
+    nextToken();
+    return token_;
+  }
   void printAt(const char* format) const;
 
   // Counts one expansion that puts `codes` codes in front of the line; false (with
@@ -89,10 +100,12 @@ class TCconvert {
     run_ = 0;
     runCodes_ = 0;
   }
-  bool collectArguments(std::vector<TCstring>* args);
-  bool bindParameters(const TCstring& params, const std::vector<TCstring>& args,
-                      TCdefTable* bindings);
-  void substitute(const TCstring& value, const TCdefTable& bindings, TCstring* result) const;
+  void collectArguments();
+  bool bindParameters(const TCstring& params);
+  void bind(const TCstring& name, uint32_t arg);
+  // The argument bound to the parameter name, or null.
+  const TCstring* boundArgument(std::u16string_view name) const;
+  void substitute(const TCstring& value, TCstring* result) const;
   bool readIncludeName(TCstring* name);
 
   TCobjText* input_;
@@ -107,13 +120,27 @@ class TCconvert {
 
   TCstring line_;
   TCstring token_;
-  TCstring current_;      // the loop's copy of the token it is acting on
   std::string pending_;   // emitted text not yet ended by a line feed, as bytes
-  std::string tagLine_;   // scratch for formatting one tag line
+  std::string tagLine_;   // the tag line being formatted; starts with the name
+  size_t tagPrefix_ = 0;  // bytes of "name\t" at the front of tagLine_
   int lineNumber_ = 0;
   bool atEnd_ = false;    // the line break of the end of the input is being emitted
   std::vector<uint32_t> condStack_;
   uint32_t condWord_ = CondActive;
+
+  // Scratch of one macro call, kept between calls so that a call allocates
+  // nothing once its buffers have grown. A parameter name bound twice keeps the
+  // later argument; many names are found through an index instead of a scan.
+  struct CallScratch {
+    std::vector<TCstring> args;
+    uint32_t argCount = 0;
+    std::vector<TCstring> names;
+    std::vector<uint32_t> argOf;
+    uint32_t nameCount = 0;
+    std::unordered_map<std::u16string_view, uint32_t> index;
+    TCstring arg, name, result;
+  };
+  CallScratch call_;
 
   uint32_t srcLen_ = 0;
   uint32_t run_ = 0;

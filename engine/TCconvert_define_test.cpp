@@ -1,1 +1,78 @@
-#include <gtest/gtest.h>
+// engine/TCconvert_define_test.cpp: what #define stores (name, parameter text,
+// value), continuation lines, and what of the definition line reaches the output.
+#include "engine/ConvertFixture.h"
+
+namespace {
+
+struct DefineCase {
+  const char* source;  // the input text, named "m"
+  const char* macros;  // the macro table afterwards: "NAME(params)=value;..."
+  const char* output;  // output lines joined with '|'
+};
+
+const DefineCase kCases[] = {
+    {"#define MAX 100", "MAX=100", "|"},
+    {"#define EMPTY\nx", "EMPTY=", "|x"},
+    {"#define F(a, b) a*b", "F(a, b)=a*b", "|"},
+    {"#define F (a) a", "F=(a) a", "|"},  // a blank before "(": no parameters
+    // Inner blanks stay; trailing blanks and the comment go.
+    {"#define X  1 + 2   // c", "X=1 + 2", "|"},
+    // A continuation keeps its line break as a line feed; both lines leave the output.
+    {"#define X 1 \\\n  2\nx", "X=1 \n  2", "|x"},
+    // A blank after the backslash ends the value; the blank is trimmed.
+    {"#define X 1\\ \ny", "X=1\\", "|y"},
+    // A comment leaves no code, so the backslash before it is still the last code.
+    {"#define V 1 \\/*c*/\n2", "V=1 \n2", "|"},
+    {"#define V 1 \\/*c*/ \n2", "V=1 \\", "|2"},
+    {"#define V 1\\x\n2", "V=1\\x", "|2"},
+    // ソ ends in the byte 0x5C but is one code, never a backslash.
+    {"#define S \x83\x5C\nx", "S=\x83\x5C", "|x"},
+    // The later definition wins; #undefine removes; an unknown name is ignored.
+    {"#define X 1\n#define X 2", "X=2", "|"},
+    {"#define X 1\n#undefine X", "", "|"},
+    {"#define X 1\n#undefine Y", "X=1", "|"},
+    // Cut short by the end of the input.
+    {"a\n#define", "", "|a|"},
+    {"#define F(a", "F(a=", "|"},
+    // A token other than a blank or "(" after the name is dropped; the rest is text.
+    {"#define A+1", "A=", "|1"},
+    // A parameter list over a line end keeps the line break in its text.
+    {"#define F(a,\nb) a b", "F(a,\nb)=a b", "|"},
+    // The first ")" ends the list: parentheses are not counted, and the ")" left
+    // over is neither a blank nor "(", so it is dropped and the value stays empty.
+    {"#define F((a)) x", "F((a)=", "| x"},
+    // The value keeps a leading blank when a comment stood before it.
+    {"#define X /*c*/ 1 ", "X= 1", "|"},
+    // The value is raw tokens: a macro in it is not expanded when it is stored.
+    {"#define A 1\n#define B A", "A=1;B=A", "|"},
+    // The definition line joins the text pending before it.
+    {"a #define X 1\nb", "X=1", "|a b"},
+    // #undef is no directive: the name after it is expanded as text.
+    {"#define X 1\n#undef X\nX", "X=1", "|1|1"},
+};
+
+class DefineTest : public ConvertFixture {};
+
+TEST_F(DefineTest, StoresNameParametersAndValue) {
+  for (const DefineCase& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(c.output, convert(c.source));
+    EXPECT_EQ(c.macros, dump(*macros_));
+    EXPECT_TRUE(succeeded());
+  }
+}
+
+// The lines of a continued definition leave no tag lines of their own either.
+TEST_F(DefineTest, ContinuationLinesLeaveNoTagLines) {
+  EXPECT_EQ("|x", convert("#define X 1 \\\n  2\nx"));
+  EXPECT_EQ("m\t|m\t:3", tags());
+}
+
+// A definition read in an inactive section is not made.
+TEST_F(DefineTest, InactiveSectionDefinesNothing) {
+  convert("#ifdef U\n#define X 1\n#endif\nX");
+  EXPECT_EQ("X", keptText());
+  EXPECT_EQ("", dump(*macros_));
+}
+
+}  // namespace

@@ -45,18 +45,16 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* token) {
     line_.prepend(value);
     return Expansion::Replaced;
   }
-  // Reading the call reads no directive, but copy as the table may change later.
-  TCstring paramText(*params), valueText(*value);
+  // Reading the call reads no directive, so the entry stays as it is meanwhile.
   if (nextToken().at(0) != '(') {
     printAt(kMsgNoParen);
     return Expansion::Failed;
   }
-  std::vector<TCstring> args;
-  collectArguments(&args);
-  TCdefTable bindings;
-  if (!bindParameters(paramText, args, &bindings)) return Expansion::Failed;
-  TCstring result;
-  substitute(valueText, bindings, &result);
+  collectArguments();
+  if (!bindParameters(*params)) return Expansion::Failed;
+  TCstring& result = call_.result;
+  result.dropFront(result.length());
+  substitute(*value, &result);
   if (!countExpansion(result.length())) return Expansion::Failed;
   line_.prepend(&result);
   return Expansion::Replaced;
@@ -65,22 +63,26 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* token) {
 // Reads up to the ")" that closes the call. Commas and parentheses nested inside
 // parentheses belong to the argument; leading blanks go, and arguments left empty
 // are dropped. The end of the input ends the list, dropping the argument begun.
-bool TCconvert::collectArguments(std::vector<TCstring>* args) {
-  TCstring arg;
+void TCconvert::collectArguments() {
+  TCstring& arg = call_.arg;
+  arg.dropFront(arg.length());
+  call_.argCount = 0;
   int depth = 0;
   for (;;) {
     const TCstring& t = nextToken();
-    if (t.length() == 0) return true;
+    if (t.length() == 0) return;
     uint32_t c = t.at(0);
     if (depth == 0 && (c == ')' || c == ',')) {
       uint32_t lead = 0;
       while (isBlank(arg.at(lead))) ++lead;
       if (lead < arg.length()) {
-        args->emplace_back();
-        args->back().appendSlice(arg, lead, arg.length());
+        if (call_.argCount == call_.args.size()) call_.args.emplace_back();
+        TCstring& kept = call_.args[call_.argCount++];
+        kept.dropFront(kept.length());
+        kept.appendSlice(arg, lead, arg.length());
       }
       arg.dropFront(arg.length());
-      if (c == ')') return true;
+      if (c == ')') return;
       continue;
     }
     if (c == '(') ++depth;
@@ -91,11 +93,12 @@ bool TCconvert::collectArguments(std::vector<TCstring>* args) {
 
 // Binds the names of the parameter text "(a, b)" to the arguments in order. Blanks
 // and "(" are skipped anywhere in a name; "," passes to the next name.
-bool TCconvert::bindParameters(const TCstring& params, const std::vector<TCstring>& args,
-                               TCdefTable* bindings) {
+bool TCconvert::bindParameters(const TCstring& params) {
   uint32_t pos = 0, length = params.length();
-  size_t k = 0, n = args.size();
-  TCstring name;
+  uint32_t k = 0, n = call_.argCount;
+  call_.nameCount = 0;
+  call_.index.clear();
+  TCstring& name = call_.name;
   for (;;) {
     name.dropFront(name.length());
     while (pos < length) {
@@ -115,28 +118,65 @@ bool TCconvert::bindParameters(const TCstring& params, const std::vector<TCstrin
       printAt(kMsgMismatch);
       return false;
     }
-    bindings->add(&name, nullptr, &args[k]);
+    bind(name, k);
     ++k;
   }
 }
 
+void TCconvert::bind(const TCstring& name, uint32_t arg) {
+  const uint32_t kScanLimit = 16;
+  for (uint32_t i = 0; i < call_.nameCount && call_.nameCount <= kScanLimit; ++i) {
+    if (call_.names[i].equals(name)) {
+      call_.argOf[i] = arg;
+      return;
+    }
+  }
+  if (call_.nameCount > kScanLimit) {
+    auto it = call_.index.find(name.view());
+    if (it != call_.index.end()) {
+      call_.argOf[it->second] = arg;
+      return;
+    }
+  }
+  uint32_t slot = call_.nameCount++;
+  if (slot == call_.names.size()) {
+    call_.names.emplace_back();
+    call_.argOf.push_back(0);
+  }
+  call_.names[slot].assign(&name);
+  call_.argOf[slot] = arg;
+  if (call_.nameCount == kScanLimit + 1) {
+    for (uint32_t i = 0; i < call_.nameCount; ++i) call_.index.emplace(call_.names[i].view(), i);
+  } else if (call_.nameCount > kScanLimit + 1) {
+    call_.index.emplace(call_.names[slot].view(), slot);
+  }
+}
+
+const TCstring* TCconvert::boundArgument(std::u16string_view name) const {
+  if (call_.nameCount > 16) {
+    auto it = call_.index.find(name);
+    return it == call_.index.end() ? nullptr : &call_.args[call_.argOf[it->second]];
+  }
+  for (uint32_t i = 0; i < call_.nameCount; ++i) {
+    if (call_.names[i].view() == name) return &call_.args[call_.argOf[i]];
+  }
+  return nullptr;
+}
+
 // Every identifier of the value that names a parameter gives way to its argument;
 // literals are not looked into, so a parameter inside quotes is replaced too.
-void TCconvert::substitute(const TCstring& value, const TCdefTable& bindings,
-                           TCstring* result) const {
+void TCconvert::substitute(const TCstring& value, TCstring* result) const {
   uint32_t i = 0, length = value.length();
-  TCstring ident;
+  const char16_t* p = value.data();
   while (i < length) {
     uint32_t begin = i;
-    if (!isIdentifierStart(value.at(i))) {
-      while (i < length && !isIdentifierStart(value.at(i))) ++i;
+    if (!isIdentifierStart(p[i])) {
+      while (i < length && !isIdentifierStart(p[i])) ++i;
       result->appendSlice(value, begin, i);
       continue;
     }
-    while (i < length && isIdentifierPart(value.at(i))) ++i;
-    ident.dropFront(ident.length());
-    ident.appendSlice(value, begin, i);
-    const TCstring* bound = bindings.findValue(&ident);
+    while (i < length && isIdentifierPart(p[i])) ++i;
+    const TCstring* bound = boundArgument(std::u16string_view(p + begin, i - begin));
     if (bound) {
       result->append(bound);
     } else {

@@ -1,1 +1,148 @@
-#include <gtest/gtest.h>
+// engine/TCconvert_expand_test.cpp: macro and enum-constant replacement, argument
+// collection and binding with their three messages, and the guards that stop
+// expansions making no progress through the source.
+#include "engine/ConvertFixture.h"
+
+#include <string>
+
+namespace {
+
+struct ExpandCase {
+  const char* source;  // the input text, named "m"
+  const char* output;  // output lines joined with '|'
+};
+
+const ExpandCase kCases[] = {
+    {"enum { A, B, RED };\nx = RED;", "||x = 2;"},
+    {"#define RED 9\nenum { RED };\nx = RED;", "||x = 0;"},  // the constant wins
+    {"#define N 10\na[N]", "|a[10]"},
+    {"N\n#define N 10\nN", "|N|10"},  // not replaced before its definition
+    {"#define A B\n#define B 1\nA", "|1"},  // the replacement is read again
+    {"#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(x, y+1)", "|((x)>(y+1)?(x):(y+1))"},
+    {"#define F(a,b) [a][b]\nF((a,b), c)", "|[(a,b)][c]"},
+    {"#define S(x) \"x\"\nS(abc)", "|\"abc\""},  // a parameter inside quotes too
+    {"#define E\na E b", "|a  b"},              // an empty value disappears
+    {"#define F(a,b) [a][b]\nF( x , y )", "|[x ][y ]"},  // trailing blanks stay
+    {"#define F(a) [a]\nF(,x)", "|[x]"},        // empty arguments are dropped
+    {"#define F(a,a) [a]\nF(1,2)", "|[2]"},     // a repeated name takes the later
+    {"#define F(x) 0x\nF(1)", "|01"},           // 0x is a digit and a name
+    {"#define F(a,b) a b\nF(b,1)", "|b 1"},     // an argument is not scanned again
+    {"#define F(a b) [ab]\nF(1)", "|[1]"},      // blanks inside a name are skipped
+    {"#define F(a) ab a_ a1 a\nF(X)", "|ab a_ a1 X"},  // whole identifiers only
+    {"#define F(a) [a]\nF(1,", "|[1]"},         // cut short: what was complete binds
+    {"#define F(a) [a]\nF(1) + F(2);", "|[1] + [2];"},
+    {"#define ONE 1\n#define F(a) a+a\nF(ONE)", "|1+1"},  // arguments expand after
+    {"#define X 1\n\"X\" X", "|\"X\" 1"},       // a literal in the source is text
+    // No painting of names: inner calls expand when the result is read again.
+    {"#define P(x) x\nP(P(1))", "|1"},
+    {"#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(a, MAX(b,c))",
+     "|((a)>(((b)>(c)?(b):(c)))?(a):(((b)>(c)?(b):(c))))"},
+};
+
+class ExpandTest : public ConvertFixture {};
+
+TEST_F(ExpandTest, ReplacesAndReadsAgain) {
+  for (const ExpandCase& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(c.output, convert(c.source));
+    EXPECT_TRUE(succeeded());
+    EXPECT_EQ("", console());
+  }
+}
+
+// The line break inside a call stays in the argument and completes a line when
+// the replacement is read; later lines keep their own numbers.
+TEST_F(ExpandTest, CallOverTwoLinesKeepsItsLineBreak) {
+  EXPECT_EQ("|x [1][|2] y|z", convert("#define F(a,b) [a][b]\nx F(1,\n2) y\nz"));
+  EXPECT_EQ("m\t|m\t:2|m\t:3|m\t:4", tags());
+}
+
+struct FailureCase {
+  const char* source;  // the input text, named "m"
+  const char* format;  // the message printed
+  int line;            // the line counter it names
+};
+
+const FailureCase kFailures[] = {
+    {"#define F(a) a\nF (1)", ConvertFixture::kMsgNoParen, 2},  // no blank allowed
+    {"#define F(a) a\nF", ConvertFixture::kMsgNoParen, 2},      // end of the input
+    {"#define F(a) a\n#define X F\nX 1", ConvertFixture::kMsgNoParen, 3},
+    {"#define G(a,b,c) a\nG(1)", ConvertFixture::kMsgTooFew, 2},
+    {"#define G(a,b,c) a\nG(1,2)", ConvertFixture::kMsgTooFew, 2},  // one short
+    {"#define H(a) a\nH()", ConvertFixture::kMsgTooFew, 2},
+    {"#define F(a) [a]\nF(1", ConvertFixture::kMsgTooFew, 2},  // begun, not complete
+    {"#define G(a,b,c) a\nG(1,2,3,4)", ConvertFixture::kMsgMismatch, 2},
+    {"#define G(a,,b) a\nG(1,2,3)", ConvertFixture::kMsgMismatch, 2},  // empty name
+    // The counter names the line the offending token stood on.
+    {"#define F(a,b) a\nF(1,\n2) F (3)", ConvertFixture::kMsgNoParen, 3},
+};
+
+TEST_F(ExpandTest, ArgumentErrorsPrintTheirMessageAndFail) {
+  for (const FailureCase& c : kFailures) {
+    SCOPED_TRACE(c.source);
+    // Text pending at the failure is written nowhere: only line 1's empty line.
+    EXPECT_EQ("", convert(c.source));
+    EXPECT_EQ(1, outputLines());
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(ConvertFixture::message(c.format, "m", c.line), console());
+  }
+}
+
+// Builds "#define <prefix>0 <body of 1>" ... one line per macro, then the use.
+std::string chain(int macros, const char* copiesOfNext, const char* use) {
+  std::string source;
+  for (int i = 0; i < macros; ++i) {
+    std::string next = "M" + std::to_string(i + 1);
+    source += "#define M" + std::to_string(i) + " " + next;
+    if (copiesOfNext[0]) source += std::string(copiesOfNext) + next;
+    source += "\n";
+  }
+  return source + use;
+}
+
+struct RunawayCase {
+  const char* title;
+  std::string source;
+  const char* format;
+  int line;
+};
+
+TEST_F(ExpandTest, RunawayExpansionStopsWithItsMessage) {
+  const RunawayCase kRunaways[] = {
+      {"self reference", "#define A A+1\nx = A;", kMsgTooMany, 2},
+      {"mutual reference", "#define A B\n#define B A\nA", kMsgTooMany, 3},
+      {"40 macros, each two copies of the next", chain(40, " ", "M0"), kMsgTooMany, 41},
+      {"argument doubling every round", "#define F(x) F(x x)\nF(a);", kMsgTooBig, 2},
+  };
+  for (const RunawayCase& c : kRunaways) {
+    SCOPED_TRACE(c.title);
+    convert(c.source);
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(message(c.format, "m", c.line), console());
+  }
+}
+
+// 100000 expansions in a row without progress are allowed; one more is not.
+TEST_F(ExpandTest, RunLimitIsExactlyOneHundredThousand) {
+  std::string allowed = chain(100000, "", "M0;");  // M99999 gives M100000, undefined
+  EXPECT_EQ("|M100000;", convert(allowed));
+  EXPECT_TRUE(succeeded());
+  EXPECT_EQ("", console());
+
+  std::string over = chain(100000, "", "") + "#define M100000 x\nM0;";
+  convert(over);
+  EXPECT_FALSE(succeeded());
+  EXPECT_EQ(message(kMsgTooMany, "m", 100002), console());
+}
+
+// Reading source text ends a run, so a line may hold any number of expansions.
+TEST_F(ExpandTest, ProgressThroughTheSourceResetsTheCount) {
+  std::string uses;
+  for (int i = 0; i < 150000; ++i) uses += "E ";
+  std::string expected;
+  for (int i = 0; i < 150000; ++i) expected += "1 ";
+  EXPECT_EQ("|" + expected, convert("#define E 1\n" + uses));
+  EXPECT_TRUE(succeeded());
+}
+
+}  // namespace

@@ -1,1 +1,118 @@
-#include <gtest/gtest.h>
+// engine/TCconvert_test.cpp: the token loop as a whole: which output lines a source
+// gives, the tag line of each, and how a "#" dispatches on the word after it.
+#include "engine/ConvertFixture.h"
+
+#include <string>
+
+namespace {
+
+struct LoopCase {
+  const char* source;  // the input text, named "m"
+  const char* output;  // output lines joined with '|'
+  const char* tags;    // tag lines joined with '|'
+};
+
+// A marker completes the line before it, tagged with the number of the line just
+// finished; the end of the input completes the last line with its own number.
+const LoopCase kTagCases[] = {
+    {"a\nb", "|a|b", "m\t|m\t:1|m\t:2"},
+    {"a", "|a", "m\t|m\t:1"},
+    {"", "", "m\t"},  // one empty line, tagged with the name only
+    {"a\n", "|a", "m\t|m\t:1"},  // a final line end gives no extra line
+    {"\n\n", "||", "m\t|m\t:1|m\t:2"},
+    // Skipped lines and directive lines leave no lines of their own.
+    {"#ifdef X\na\n#endif\nb", "||b", "m\t|m\t:3|m\t:4"},
+    // A comment over three lines: one output line, completed by line 4's marker.
+    {"a /* x\ny\nz */ b\nc", "|a  b|c", "m\t|m\t:3|m\t:4"},
+    // A line feed inside a literal completes a line, tagged with the counter then.
+    {"s = \"a\nb\";", "|s = \"a|b\";", "m\t|m\t:1|m\t:2"},
+    {"\"a\nb\nc\" x", "|\"a|b|c\" x", "m\t|m\t:2|m\t:2|m\t:3"},
+    // A run of line feeds from a macro value completes the line once.
+    {"#define X a\\\n\\\nb\nX;", "|a|b;", "m\t|m\t:3|m\t:4"},
+};
+
+class TokenLoopTest : public ConvertFixture {};
+
+TEST_F(TokenLoopTest, TagLinesNumberTheLineJustFinished) {
+  for (const LoopCase& c : kTagCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(c.output, convert(c.source));
+    EXPECT_EQ(c.tags, tags());
+    EXPECT_TRUE(succeeded());
+  }
+}
+
+TEST_F(TokenLoopTest, TagLineNamesTheInputAsGiven) {
+  convert("a", "src/game/Main.java");
+  EXPECT_EQ("src/game/Main.java\t|src/game/Main.java\t:1", tags());
+}
+
+// The name is written whole however long it is.
+TEST_F(TokenLoopTest, LongNameIsWrittenWhole) {
+  std::string name(3000, 'n');
+  convert("a\nb", name.c_str());
+  EXPECT_EQ(name + "\t|" + name + "\t:1|" + name + "\t:2", tags());
+}
+
+// Word and operand dispatch after "#", in an active section.
+const LoopCase kDirectiveCases[] = {
+    // The word is the blank; "define" is read and dropped; the rest is text.
+    {"# define X 1", "| X 1", "m\t|m\t:1"},
+    {"a # b", "|a ", "m\t|m\t:1"},
+    // "#" at a line end takes the next marker as its word; "b" is dropped.
+    {"a #\nb c", "|a  c", "m\t|m\t:2"},
+    // endif2 is not endif: inside the skipped section it closes nothing.
+    {"#ifdef X\n#endif2 a\nb\n#endif\nc", "||c", "m\t|m\t:4|m\t:5"},
+    // Unknown words drop one token; the rest of the line is text.
+    {"#undef X\nY", "|X|Y", "m\t|m\t:1|m\t:2"},
+    {"#line 5 x", "|5 x", "m\t|m\t:1"},
+    // #undefine leaves an empty line of its own; #define does not.
+    {"#define A 1\n#undefine A\nA", "||A", "m\t|m\t:2|m\t:3"},
+    // #undefine does not touch the enum constants.
+    {"enum { E };\n#undefine E\nx = E;", "|||x = 0;", "m\t|m\t:1|m\t:2|m\t:3"},
+    // An unknown pragma drops its line, line break included.
+    {"#pragma foo bar\nb", "|b", "m\t|m\t:2"},
+    {"a\n#pragma foo", "|a|", "m\t|m\t:1|m\t:2"},
+    // The name token is line 2's marker, so the skip drops line 2.
+    {"#pragma // note\nb\nc", "|c", "m\t|m\t:3"},
+    // A line feed run from a macro value ends the skip like a marker.
+    {"#define P #pragma zz\\\n\\\nq\nP r\ns", "|q r|s", "m\t|m\t:4|m\t:5"},
+    // #if and #elif change nothing; what follows them on the line is text.
+    {"#if X\n#elif Y", "| X| Y", "m\t|m\t:1|m\t:2"},
+    // A directive inside a replacement acts as one written in the source.
+    {"#define D #define Y 5\nD\nY", "|5", "m\t|m\t:3"},
+};
+
+TEST_F(TokenLoopTest, DirectiveDispatch) {
+  for (const LoopCase& c : kDirectiveCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(c.output, convert(c.source));
+    EXPECT_EQ(c.tags, tags());
+    EXPECT_TRUE(succeeded());
+  }
+}
+
+// Tokens with no role of their own pass through unchanged.
+TEST_F(TokenLoopTest, OrdinaryTokensPassThrough) {
+  const char* kSource = "int x1 = a_b+0x1F; s = \"a\\\"b\" + '#'; */ \x96\xBC\xB6";
+  EXPECT_EQ(std::string("|") + kSource, convert(kSource));
+  EXPECT_EQ("", console());
+}
+
+// emit() completes every line a text ends and keeps the rest for later.
+TEST_F(TokenLoopTest, EmitCompletesEveryLineItEnds) {
+  std::unique_ptr<TCconvert> c = context("a\nb\nc");
+  input_->setName("m");
+  c->nextToken();
+  c->nextToken();
+  c->nextToken();  // line 2 taken: lines completed now are tagged 1
+  TCstring text("x\ny\n\nz");
+  c->emit(text);
+  EXPECT_EQ("x|y|", outputText());
+  EXPECT_EQ("m\t:1|m\t:1|m\t:1", tags());
+  TCstring rest("w\n");
+  c->emit(rest);
+  EXPECT_EQ("x|y||zw", outputText());
+}
+
+}  // namespace

@@ -84,7 +84,8 @@ class RunTool {
   // Runs the tool with argv[1..] = args, its working folder dir(), stdin on
   // /dev/null. Returns status(): the exit status 0-255, kKilled + signal, or -1
   // when the tool could not be started.
-  int run(const std::vector<std::string>& args, const Limits& limits = Limits());
+  int run(const std::vector<std::string>& args, const Limits& limits);
+  int run(const std::vector<std::string>& args);
   int status() const { return status_; }
   // Bytes the last run wrote to stdout and to stderr.
   const std::string& console() const { return console_; }
@@ -105,6 +106,12 @@ class RunTool {
   static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
   // File bytes as the tool saves texts: every line followed by CR LF.
   static std::string crlf(std::initializer_list<std::string> lines);
+  // The same from one string with the lines joined by '|': "|a|b" is an empty
+  // line, a and b.
+  static std::string lines(const std::string& joined);
+  // Tag file bytes for one source name: numbers separated by blanks, 0 giving the
+  // name and a tab only ("0 1 2").
+  static std::string tags(const std::string& name, const std::string& numbers);
 
  private:
   std::string dir_;

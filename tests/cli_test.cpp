@@ -1,1 +1,198 @@
+// tests/cli_test.cpp: the command line through the real binary: the banner, the
+// usage text, switch groups, -d definitions, positional slots, the exit status and
+// the report lines of a complete run.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/RunTool.h"
+
+namespace {
+
+// "引数が足りません。\n"
+const char kMsgTooFew[] = "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\n";
+
+struct UsageCase {
+  const char* what;
+  std::vector<std::string> args;
+  bool tooFew;  // "引数が足りません。" comes before the usage lines
+};
+
+const UsageCase kUsageCases[] = {
+    {"no arguments", {}, true},
+    {"one positional", {"in.java"}, true},
+    {"a definition is no positional", {"in.java", "-dX"}, true},
+    {"-h", {"-h"}, false},
+    {"-H", {"-H"}, false},
+    {"-?", {"-?"}, false},
+    {"help after two positionals", {"in.java", "out.java", "-h"}, false},
+    {"help before a missing input", {"-h", "missing.java", "out.java"}, false},
+    {"x is ignored, h asks for help", {"in.java", "out.java", "-xh"}, false},
+    {"in -hd the help wins", {"in.java", "out.java", "-hd"}, false},
+};
+
+TEST(CommandLine, UsageEndsWithStatus255) {
+  for (const UsageCase& c : kUsageCases) {
+    SCOPED_TRACE(c.what);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "a\r\n"));
+    EXPECT_EQ(255, tool.run(c.args));
+    EXPECT_EQ(RunTool::banner() + (c.tooFew ? kMsgTooFew : "") + RunTool::usage(),
+              tool.console());
+    EXPECT_EQ("in.java", tool.listing());  // nothing written
+  }
+}
+
+// One source line naming every macro the switches may define; an undefined name
+// stays as written, a defined one is replaced by its value.
+struct DefineCase {
+  std::vector<std::string> switches;
+  const char* line;  // second output line
+};
+
+const DefineCase kDefineCases[] = {
+    {{"-dDEBUG"}, ",LEVEL,h,X"},                // empty value
+    {{"-dLEVEL=2"}, "DEBUG,2,h,X"},
+    {{"-DX=1"}, "DEBUG,LEVEL,h,1"},             // capital D
+    {{"-dh"}, "DEBUG,LEVEL,,X"},                // d takes the rest: h is a name here
+    {{"-d=1"}, "DEBUG,LEVEL,h,X"},              // empty name: nothing defined
+    {{"-d"}, "DEBUG,LEVEL,h,X"},                // letter at the end: nothing defined
+    {{"-xdX=3"}, "DEBUG,LEVEL,h,3"},            // x ignored before d
+    {{"-dX=1", "-dX=2"}, "DEBUG,LEVEL,h,2"},    // a later definition replaces
+    {{"-dX=a=b"}, "DEBUG,LEVEL,h,a=b"},         // the value runs past a second =
+    {{"-dX=\x82\xA0"}, "DEBUG,LEVEL,h,\x82\xA0"},  // bytes of the value come back unchanged
+    {{"-", "-dX=4"}, "DEBUG,LEVEL,h,4"},        // a lone - is ignored
+};
+
+TEST(CommandLine, DefineSwitches) {
+  for (const DefineCase& c : kDefineCases) {
+    SCOPED_TRACE(c.switches.back());
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "DEBUG,LEVEL,h,X"));
+    std::vector<std::string> args = c.switches;
+    args.push_back("in.java");
+    args.push_back("out.java");
+    EXPECT_EQ(0, tool.run(args));
+    EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(),
+              tool.maskedConsole());
+    EXPECT_EQ(RunTool::crlf({"", c.line}), tool.read("out.java"));
+  }
+}
+
+TEST(CommandLine, BlankAfterDefineLetterMakesPositional) {
+  // "-d DEBUG": -d defines nothing and DEBUG fills the outFile slot.
+  RunTool tool;
+  ASSERT_TRUE(tool.write("in.java", "DEBUG"));
+  EXPECT_EQ(0, tool.run({"in.java", "-d", "DEBUG"}));
+  EXPECT_EQ(RunTool::started("in.java", "DEBUG") + RunTool::finished(), tool.maskedConsole());
+  EXPECT_EQ(RunTool::crlf({"", "DEBUG"}), tool.read("DEBUG"));
+}
+
+// Arguments beginning with "/" are paths on this platform, never switches.
+struct SlashCase {
+  const char* what;
+  std::vector<std::string> args;
+  const char* in;
+  const char* out;
+};
+
+const SlashCase kSlashCases[] = {
+    {"lone slash is the input", {"/", "in.java", "out.java"}, "/", "in.java"},
+    {"/dX=1 is a file name", {"/dX=1", "out.java"}, "/dX=1", "out.java"},
+    {"/h is a file name", {"/h", "out.java"}, "/h", "out.java"},
+};
+
+TEST(CommandLine, SlashStartsPositional) {
+  for (const SlashCase& c : kSlashCases) {
+    SCOPED_TRACE(c.what);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "a"));
+    EXPECT_EQ(1, tool.run(c.args));
+    EXPECT_EQ(RunTool::started(c.in, c.out) + RunTool::format(RunTool::kMsgCannotOpen, c.in),
+              tool.console());
+    EXPECT_EQ("in.java", tool.listing());
+  }
+}
+
+TEST(CommandLine, AbsolutePathsWork) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main.java", "a"));
+  std::string in = tool.path("Main.java"), out = tool.path("out.java"), tag = tool.path("out.tag");
+  EXPECT_EQ(0, tool.run({in, out, tag}));
+  EXPECT_EQ(RunTool::started(in, out) + RunTool::finished(), tool.maskedConsole());
+  EXPECT_EQ(RunTool::crlf({"", "a"}), tool.read("out.java"));
+  // The tag names the input exactly as given on the command line.
+  EXPECT_EQ(RunTool::crlf({in + "\t", in + "\t:1"}), tool.read("out.tag"));
+}
+
+TEST(CommandLine, FifthPositionalIgnored) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("in.java", "a"));
+  EXPECT_EQ(0, tool.run({"in.java", "out.java", "out.tag", "out.map", "fifth"}));
+  EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
+  EXPECT_EQ("in.java|out.java|out.map|out.tag", tool.listing());
+}
+
+// An empty argument fills its slot like any other.
+struct EmptyArgCase {
+  std::vector<std::string> args;
+  const char* console;  // after the accepted command line
+  const char* files;    // the folder afterwards
+};
+
+TEST(CommandLine, EmptyArgumentFillsSlot) {
+  const EmptyArgCase cases[] = {
+      {{"in.java", "out.java", ""}, RunTool::kMsgCannotSave, "in.java|out.java"},
+      {{"in.java", ""}, RunTool::kMsgCannotSave, "in.java"},
+      {{"", "a", "b"}, RunTool::kMsgCannotOpen, "in.java"},
+  };
+  for (const EmptyArgCase& c : cases) {
+    SCOPED_TRACE(c.files);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "a"));
+    EXPECT_EQ(1, tool.run(c.args));
+    EXPECT_EQ(RunTool::started(c.args[0], c.args[1]) + RunTool::format(c.console, ""),
+              tool.console());
+    EXPECT_EQ(c.files, tool.listing());
+  }
+}
+
+// Checks "変換時間 %2d分%2d秒%d\n": two-wide minute and second below 60, the
+// milliseconds below 1000 without leading zeros. Returns what is wrong, or "".
+std::string timeLineFault(const std::string& line) {
+  const std::string prefix = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4 ";  // "変換時間 "
+  const std::string minute = "\x95\xAA", second = "\x95\x62";      // "分", "秒"
+  auto twoWide = [](const std::string& s, size_t at) {
+    if (at + 2 > s.size() || !isdigit(static_cast<unsigned char>(s[at + 1]))) return false;
+    return s[at] == ' ' || (s[at] >= '1' && s[at] <= '5');
+  };
+  if (line.compare(0, prefix.size(), prefix) != 0) return "prefix";
+  size_t at = prefix.size();
+  if (!twoWide(line, at) || line.compare(at + 2, minute.size(), minute) != 0) return "minute";
+  at += 2 + minute.size();
+  if (!twoWide(line, at) || line.compare(at + 2, second.size(), second) != 0) return "second";
+  std::string ms = line.substr(at + 2 + second.size());
+  if (ms.empty() || ms.size() > 4 || ms.back() != '\n') return "milliseconds";
+  ms.pop_back();
+  if (ms.find_first_not_of("0123456789") != std::string::npos) return "milliseconds";
+  if (ms.empty() || (ms.size() > 1 && ms[0] == '0')) return "leading zero";
+  return "";
+}
+
+TEST(CommandLine, SuccessReportsTimeAndEnd) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("in.java", "a"));
+  EXPECT_EQ(0, tool.run({"in.java", "out.java"}));
+  std::string head = RunTool::started("in.java", "out.java");
+  // "終了しました\n"
+  std::string tail = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+  const std::string& got = tool.console();
+  ASSERT_GT(got.size(), head.size() + tail.size());
+  EXPECT_EQ(head, got.substr(0, head.size()));
+  EXPECT_EQ(tail, got.substr(got.size() - tail.size()));
+  EXPECT_EQ("", timeLineFault(got.substr(head.size(), got.size() - head.size() - tail.size())));
+  EXPECT_EQ("", tool.errors());
+}
+
+}  // namespace

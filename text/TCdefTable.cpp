@@ -7,7 +7,7 @@
 TCdefTable::~TCdefTable() = default;
 
 const TCdefEntry* TCdefTable::lookup(const TCstring* name) const {
-  if (!name || name->length() == 0) return nullptr;
+  if (!name || !contains(name->view())) return nullptr;
   auto it = entries_.find(name->view());
   return it == entries_.end() ? nullptr : it->second.get();
 }
@@ -23,6 +23,8 @@ int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring
     fresh->name.assign(name);
     entry = fresh.get();
     entries_.emplace(entry->name.view(), std::move(fresh));
+    uint32_t bit = filterBit(entry->name.view());
+    filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
   }
   // Copy through temporaries: params or value may be this entry's own strings.
   TCstring newParams, newValue;
@@ -52,7 +54,10 @@ int TCdefTable::find(const TCstring* name, const TCstring** params,
   return 1;
 }
 
-void TCdefTable::clear() { entries_.clear(); }
+void TCdefTable::clear() {
+  entries_.clear();
+  for (uint64_t& word : filter_) word = 0;
+}
 
 std::vector<const TCdefEntry*> TCdefTable::sorted() const {
   std::vector<const TCdefEntry*> out;

@@ -37,6 +37,13 @@ class TCdefTable {
   // Returns 1 and points *params / *value into the entry (each only when that
   // out-pointer is not null); returns 0 and leaves both untouched when absent.
   int find(const TCstring* name, const TCstring** params, const TCstring** value) const;
+  // True when an entry of that name exists. Most names the tokenizer meets are
+  // not defined; a bit per (length, first code, last code) answers most of those.
+  bool contains(std::u16string_view name) const {
+    if (name.empty() || entries_.empty()) return false;
+    uint32_t bit = filterBit(name);
+    return (filter_[bit >> 6] >> (bit & 63) & 1) && entries_.count(name) != 0;
+  }
   void clear();
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   // The entries in ascending order of TCstring::compare (for listings and tests).
@@ -44,10 +51,23 @@ class TCdefTable {
 
  private:
   const TCdefEntry* lookup(const TCstring* name) const;
+  static uint32_t filterBit(std::u16string_view name) {
+    return (static_cast<uint32_t>(name.size()) * 31 + name.front() * 7 + name.back()) & 4095;
+  }
+
+  struct Hash {
+    size_t operator()(std::u16string_view name) const {
+      uint64_t h = 1469598103934665603ull;  // FNV-1a over the codes
+      for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
 
   // Keyed by a view of the entry's own name; an entry never moves, so the view
   // stays valid as long as the entry.
-  std::unordered_map<std::u16string_view, std::unique_ptr<TCdefEntry>> entries_;
+  std::unordered_map<std::u16string_view, std::unique_ptr<TCdefEntry>, Hash> entries_;
+  // Bits set for every name ever added (never cleared but by clear()).
+  uint64_t filter_[64] = {};
 };
 
 #endif  // JMOLD_TEXT_TCDEFTABLE_H

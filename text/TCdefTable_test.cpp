@@ -1,1 +1,259 @@
+// text/TCdefTable_test.cpp: the definition table: the documented compare order of
+// its listing, replacing a definition, refused and absent names, the out-pointers
+// of find(), removal, and a randomized check over table sizes 0 to 1000.
+#include "text/TCdefTable.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The table as "name(params)=value;..." in its sorted order.
+std::string dump(const TCdefTable& table) {
+  std::string out;
+  for (const TCdefEntry* e : table.sorted()) {
+    out += e->name.narrow();
+    out += e->params.narrow();
+    out += "=";
+    out += e->value.narrow();
+    out += ";";
+  }
+  return out;
+}
+
+// Adds name=value without parameters.
+void add(TCdefTable* table, const char* name, const char* value) {
+  TCstring n(name), v(value);
+  table->add(&n, nullptr, &v);
+}
+
+struct OrderCase {
+  std::vector<const char*> names;  // added in this order
+  const char* listing;             // dump() afterwards, values are the names' indexes
+};
+const OrderCase kOrderCases[] = {
+    {{"B", "A", "C"}, "A=1;B=0;C=2;"},
+    {{"AB", "A"}, "A=1;AB=0;"},  // a name before every longer name it begins
+    {{"a", "_a", "A", "1", "\x82\xA0", "Z"}, "1=3;A=2;Z=5;_a=1;a=0;\x82\xA0=4;"},
+    {{"\x81\x40", "\xDF"}, "\xDF=1;\x81\x40=0;"},  // kana is one byte, before double-byte
+    {{"x", "x", "y"}, "x=1;y=2;"},              // the same name twice: one entry
+};
+
+TEST(TCdefTableTest, ListsInCompareOrder) {
+  for (const OrderCase& c : kOrderCases) {
+    SCOPED_TRACE(c.listing);
+    TCdefTable table;
+    for (size_t i = 0; i < c.names.size(); ++i) add(&table, c.names[i], std::to_string(i).c_str());
+    EXPECT_EQ(c.listing, dump(table));
+  }
+}
+
+TEST(TCdefTableTest, AddingAgainReplacesParamsAndValue) {
+  TCdefTable table;
+  TCstring name("F"), params1("(x)"), value1("x+1"), value2("2");
+  EXPECT_EQ(1, table.add(&name, &params1, &value1));
+  EXPECT_EQ(1, table.add(&name, nullptr, &value2));
+  EXPECT_EQ(1u, table.count());
+  EXPECT_EQ("F=2;", dump(table));
+  EXPECT_EQ(1, table.add(&name, &params1, nullptr));  // a null value stores ""
+  EXPECT_EQ("F(x)=;", dump(table));
+}
+
+TEST(TCdefTableTest, AddingFromTheEntrysOwnStrings) {
+  // A caller may pass back what find() gave it.
+  TCdefTable table;
+  TCstring name("F"), params("(a)"), value("a*a");
+  table.add(&name, &params, &value);
+  const TCstring *p = nullptr, *v = nullptr;
+  ASSERT_EQ(1, table.find(&name, &p, &v));
+  EXPECT_EQ(1, table.add(&name, p, v));
+  EXPECT_EQ("F(a)=a*a;", dump(table));
+  ASSERT_EQ(1, table.find(&name, &p, &v));
+  EXPECT_EQ(1, table.add(&name, v, p));
+  EXPECT_EQ("Fa*a=(a);", dump(table));
+}
+
+TEST(TCdefTableTest, EmptyOrNullNameIsRefusedAndNeverFound) {
+  TCdefTable table;
+  add(&table, "A", "1");
+  TCstring empty, value("v");
+  EXPECT_EQ(0, table.add(&empty, nullptr, &value));
+  EXPECT_EQ(0, table.add(nullptr, nullptr, &value));
+  EXPECT_EQ("A=1;", dump(table));
+  const TCstring* sentinel = &value;
+  const TCstring *p = sentinel, *v = sentinel;
+  EXPECT_EQ(0, table.find(&empty, &p, &v));
+  EXPECT_EQ(0, table.find(nullptr, &p, &v));
+  EXPECT_EQ(sentinel, p);
+  EXPECT_EQ(sentinel, v);
+  EXPECT_EQ(nullptr, table.findValue(&empty));
+  EXPECT_EQ(nullptr, table.findValue(nullptr));
+  table.remove(&empty);
+  table.remove(nullptr);
+  EXPECT_EQ("A=1;", dump(table));
+}
+
+TEST(TCdefTableTest, FindFillsOnlyTheGivenOutPointers) {
+  TCdefTable empty;
+  TCstring name("N"), params("(p)"), value("v"), other("M");
+  const TCstring* sentinel = &other;
+  const TCstring *p = sentinel, *v = sentinel;
+  EXPECT_EQ(0, empty.find(&name, &p, &v));  // an empty table leaves both untouched
+  EXPECT_EQ(sentinel, p);
+  EXPECT_EQ(sentinel, v);
+
+  TCdefTable table;
+  table.add(&name, &params, &value);
+  EXPECT_EQ(1, table.find(&name, nullptr, nullptr));
+  EXPECT_EQ(1, table.find(&name, nullptr, &v));
+  EXPECT_EQ(sentinel, p);
+  EXPECT_STREQ("v", v->narrow());
+  v = sentinel;
+  EXPECT_EQ(1, table.find(&name, &p, nullptr));
+  EXPECT_STREQ("(p)", p->narrow());
+  EXPECT_EQ(sentinel, v);
+  EXPECT_EQ(0, table.find(&other, &p, &v));
+}
+
+TEST(TCdefTableTest, EmptyValueIsFoundAsEmptyString) {
+  TCdefTable table;
+  add(&table, "DEBUG", "");
+  TCstring name("DEBUG");
+  const TCstring* value = table.findValue(&name);
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ(0u, value->length());
+}
+
+TEST(TCdefTableTest, PrefixNamesAreDistinct) {
+  TCdefTable table;
+  add(&table, "AB", "2");
+  TCstring a("A"), ab("AB");
+  EXPECT_EQ(nullptr, table.findValue(&a));
+  add(&table, "A", "1");
+  EXPECT_STREQ("1", table.findValue(&a)->narrow());
+  EXPECT_STREQ("2", table.findValue(&ab)->narrow());
+}
+
+struct RemoveCase {
+  std::vector<const char*> names;  // added with value = name
+  const char* removed;
+  const char* listing;
+};
+const RemoveCase kRemoveCases[] = {
+    {{"A", "B", "C"}, "B", "A=A;C=C;"},  // the middle of three
+    {{"A", "B", "C"}, "A", "B=B;C=C;"},
+    {{"A", "B", "C"}, "C", "A=A;B=B;"},
+    {{"A", "B", "C"}, "D", "A=A;B=B;C=C;"},  // absent: nothing changes
+    {{"AB"}, "A", "AB=AB;"},                  // a prefix is another name
+    {{"A"}, "A", ""},                         // the only entry
+    {{}, "A", ""},
+};
+
+TEST(TCdefTableTest, RemoveDeletesOnlyThatName) {
+  for (const RemoveCase& c : kRemoveCases) {
+    SCOPED_TRACE(c.listing);
+    TCdefTable table;
+    for (const char* n : c.names) add(&table, n, n);
+    TCstring removed(c.removed);
+    table.remove(&removed);
+    EXPECT_EQ(c.listing, dump(table));
+    EXPECT_EQ(nullptr, table.findValue(&removed));
+  }
+}
+
+TEST(TCdefTableTest, ClearEmptiesAndTheTableStaysUsable) {
+  TCdefTable table;
+  add(&table, "A", "1");
+  add(&table, "B", "2");
+  table.clear();
+  EXPECT_EQ(0u, table.count());
+  EXPECT_EQ("", dump(table));
+  TCstring a("A");
+  EXPECT_EQ(nullptr, table.findValue(&a));
+  add(&table, "A", "3");
+  EXPECT_EQ("A=3;", dump(table));
+}
+
+// A random name over few codes, so that equal names, prefixes and double-byte
+// characters are common.
+TCstring randomName(std::mt19937* rng) {
+  static const uint32_t kCodes[] = {'A', 'B', '_', 'a', '1', 0xB1, 0x8140, 0x82A0};
+  TCstring name;
+  for (uint32_t n = 1 + (*rng)() % 4; n > 0; --n) name.append(kCodes[(*rng)() % 8]);
+  return name;
+}
+
+TCstring fromCodes(const std::u16string& codes) {
+  TCstring name;
+  for (char16_t c : codes) name.append(uint32_t(c));
+  return name;
+}
+
+TEST(TCdefTableTest, RandomTablesFindExactlyWhatIsPresent) {
+  std::mt19937 rng(7);
+  for (int size = 0; size <= 1000; ++size) {
+    TCdefTable table;
+    std::set<std::u16string> present;
+    for (int i = 0; i < size; ++i) {
+      TCstring name = randomName(&rng);
+      TCstring value(std::to_string(i).c_str());
+      table.add(&name, nullptr, &value);
+      present.insert(std::u16string(name.view()));
+    }
+    // Remove every seventh distinct name again.
+    int k = 0;
+    for (auto it = present.begin(); it != present.end(); ++k) {
+      if (k % 7 != 3) {
+        ++it;
+        continue;
+      }
+      TCstring name = fromCodes(*it);
+      table.remove(&name);
+      it = present.erase(it);
+    }
+    ASSERT_EQ(present.size(), table.count()) << "size " << size;
+    for (const std::u16string& codes : present) {
+      TCstring name = fromCodes(codes);
+      ASSERT_NE(nullptr, table.findValue(&name)) << "size " << size;
+    }
+    for (int probe = 0; probe < 20; ++probe) {
+      TCstring name = randomName(&rng);
+      int expected = present.count(std::u16string(name.view())) ? 1 : 0;
+      ASSERT_EQ(expected, table.find(&name, nullptr, nullptr)) << "size " << size;
+    }
+    std::vector<const TCdefEntry*> order = table.sorted();
+    ASSERT_EQ(present.size(), order.size());
+    for (size_t i = 1; i < order.size(); ++i) {
+      ASSERT_EQ(1, order[i - 1]->name.compare(order[i]->name)) << "size " << size;
+    }
+  }
+}
+
+TEST(TCdefTableTest, LastValueOfEachNameIsKept) {
+  // The value stored under a name is that of its last add.
+  std::mt19937 rng(11);
+  TCdefTable table;
+  std::map<std::u16string, std::string> last;
+  for (int i = 0; i < 2000; ++i) {
+    TCstring name = randomName(&rng);
+    std::string value = std::to_string(i);
+    TCstring v(value.c_str());
+    table.add(&name, nullptr, &v);
+    last[std::u16string(name.view())] = value;
+  }
+  ASSERT_EQ(last.size(), table.count());
+  for (const auto& [codes, value] : last) {
+    SCOPED_TRACE(value);
+    TCstring name = fromCodes(codes);
+    const TCstring* v = table.findValue(&name);
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(value, v->narrow());
+  }
+}
+
+}  // namespace

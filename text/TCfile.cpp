@@ -3,12 +3,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -121,6 +124,32 @@ int TCfile::write(const void* buffer, size_t n) {
   return 1;
 }
 
+int TCfile::writePieces(const Piece* pieces, size_t count) {
+  std::vector<struct iovec> io;
+  io.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (pieces[i].length) io.push_back({const_cast<char*>(pieces[i].bytes), pieces[i].length});
+  }
+  size_t at = 0;
+  while (at < io.size() && isOpen() && !failed_) {
+    int n = static_cast<int>(std::min<size_t>(io.size() - at, IOV_MAX));
+    ssize_t put = ::writev(fd_, io.data() + at, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_ = true;
+      break;
+    }
+    // Skip what was written; a short write leaves part of one piece to retry.
+    size_t left = static_cast<size_t>(put);
+    while (at < io.size() && left >= io[at].iov_len) left -= io[at++].iov_len;
+    if (left) {
+      io[at].iov_base = static_cast<char*>(io[at].iov_base) + left;
+      io[at].iov_len -= left;
+    }
+  }
+  return isOpen() && !failed_ ? 1 : 0;
+}
+
 int TCfile::writeText(const char* text) {
   size_t n = 0;
   while (text[n]) ++n;
@@ -146,6 +175,12 @@ int TCfile::printf(const char* format, ...) {
 }
 
 int64_t TCfile::tell() const { return isOpen() ? lseek(fd_, 0, SEEK_CUR) : -1; }
+
+int64_t TCfile::sizeHint() const {
+  struct stat st;
+  if (!isOpen() || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
 
 int TCfile::seek(int64_t position) {
   return isOpen() && lseek(fd_, position, SEEK_SET) == position ? 1 : 0;

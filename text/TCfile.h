@@ -29,9 +29,17 @@ class TCfile {
   // failed (the failure sticks until close).
   virtual int write(const void* buffer, size_t n);
   int writeText(const char* text);
+  struct Piece {
+    const char* bytes;
+    size_t length;
+  };
+  // Writes the pieces in order, like write() of each; 1, or 0 once a write failed.
+  int writePieces(const Piece* pieces, size_t count);
   // Formats without a length limit and writes the result; 1 on success.
   int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int64_t tell() const;
+  // Size of a regular file, or -1 (devices, FIFOs, errors): a hint for reading.
+  int64_t sizeHint() const;
   int seek(int64_t position);
   // Finishes a save: closes, and for a temporary file renames it over the target.
   // Returns 1 when every byte reached the file; on failure the temporary file is

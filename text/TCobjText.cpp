@@ -13,7 +13,11 @@ const char* const kSeparators[] = {"\r\n", "\r", "\n"};
 // Reads the whole file into a buffer with one spare byte for a final 0. Returns
 // false on a read error or when the file is larger than the load limit.
 bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
+  // A regular file is read into a buffer of its size (plus room to see the end);
+  // anything else grows as it comes.
+  int64_t hint = file->sizeHint();
   size_t capacity = size_t(1) << 16, used = 0;
+  if (hint > 0 && uint64_t(hint) < TCobjText::kMaxLoadBytes) capacity = size_t(hint) + 2;
   std::unique_ptr<char[]> buf(new char[capacity]);
   for (;;) {
     if (capacity - used < 2) {
@@ -99,15 +103,19 @@ void TCobjText::removeLine(long i) {
   }
 }
 
+// Lines end at CR LF, LF CR, CR or LF. Each terminator's first byte becomes the
+// line's 0; the spare byte after the buffer ends the last line.
 void TCobjText::splitInto(char* bytes, size_t n) {
   char* p = bytes;
   char* end = bytes + n;
   while (p < end) {
-    char* q = p;
-    while (q < end && *q != '\r' && *q != '\n') ++q;
+    char* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    char* stop = lf ? lf : end;
+    char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+    char* q = cr ? cr : stop;
     lines_.push_back(Line{p, static_cast<size_t>(q - p)});
     if (q == end) {
-      *q = '\0';  // the spare byte after the buffer
+      *q = '\0';
       break;
     }
     char first = *q;
@@ -155,22 +163,18 @@ int TCobjText::save(const char* path) {
   if (!file.open(path, TCfile::Write)) return 0;
   const char* sep = kSeparators[newlineMode_];
   size_t sepLength = std::strlen(sep);
-  std::string chunk;
-  chunk.reserve(kBlockBytes + 1024);
+  // Lines and separators go out in batches of pieces, without copying the lines.
+  std::vector<TCfile::Piece> pieces;
+  pieces.reserve(1024);
   for (size_t i = head_; i < lines_.size(); ++i) {
-    if (i > head_) chunk.append(sep, sepLength);
-    const Line& l = lines_[i];
-    if (chunk.size() + l.length > kBlockBytes) {
-      file.write(chunk.data(), chunk.size());
-      chunk.clear();
-      if (l.length > kBlockBytes) {
-        file.write(l.text, l.length);
-        continue;
-      }
+    if (i > head_) pieces.push_back(TCfile::Piece{sep, sepLength});
+    pieces.push_back(TCfile::Piece{lines_[i].text, lines_[i].length});
+    if (pieces.size() >= 1000) {
+      file.writePieces(pieces.data(), pieces.size());
+      pieces.clear();
     }
-    chunk.append(l.text, l.length);
   }
-  file.write(chunk.data(), chunk.size());
+  file.writePieces(pieces.data(), pieces.size());
   if (!file.commit()) return 0;
   setName(path);
   return 1;

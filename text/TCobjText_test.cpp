@@ -1,1 +1,387 @@
+// text/TCobjText_test.cpp: loading every kind of line end (long lines whole, NUL
+// bytes dropped), the line array operations, and saving: CR LF between lines, the
+// exact name bytes, failures that change nothing, and the replace-on-commit save.
+#include "text/TCobjText.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::literals;
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "jmold-objtext-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data())) path_ = name.data();
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void writeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// The names in a folder, sorted and joined with '|'.
+std::string entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : "|") + n;
+  return out;
+}
+
+// A private node of the full device, so that a save which wrongly replaced a
+// device by a regular file would damage only this copy, never /dev/full itself.
+// Empty when the node cannot be made.
+std::string fullDevice(const TempDir& dir) {
+  std::string path = dir.file("full");
+  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return "";
+  return path;
+}
+
+// "count:line0|line1|...", so an empty text and one empty line differ.
+std::string dump(const TCobjText& text) {
+  std::string out = std::to_string(text.lineCount()) + ":";
+  for (long i = 0; i < text.lineCount(); ++i) {
+    if (i) out += "|";
+    out.append(text.line(i), text.lineLength(i));
+  }
+  return out;
+}
+
+class TCobjTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
+  TempDir dir_;
+};
+
+struct LoadCase {
+  std::string_view bytes;  // file contents
+  const char* lines;       // dump() after loading
+  std::string_view saved;  // what saving the loaded text writes
+};
+const LoadCase kLoadCases[] = {
+    {"a\r\nb"sv, "2:a|b", "a\r\nb"sv},
+    {"a\nb\n"sv, "2:a|b", "a\r\nb"sv},  // a final terminator adds no line
+    {"a\rb\r"sv, "2:a|b", "a\r\nb"sv},
+    {"a\n\rb"sv, "2:a|b", "a\r\nb"sv},  // LF CR is one terminator
+    {"a\r\rb"sv, "3:a||b", "a\r\n\r\nb"sv},
+    {"a\n\nb"sv, "3:a||b", "a\r\n\r\nb"sv},
+    {"a\r\n\r\nb"sv, "3:a||b", "a\r\n\r\nb"sv},
+    {"a\n\r\n\rb"sv, "3:a||b", "a\r\n\r\nb"sv},
+    {"a\r\n\n"sv, "2:a|", "a\r\n"sv},
+    {"a\n\r\n"sv, "2:a|", "a\r\n"sv},
+    {"\r\n"sv, "1:", ""sv},  // one empty line saves as an empty file
+    {"\n"sv, "1:", ""sv},
+    {"\r"sv, "1:", ""sv},
+    {""sv, "0:", ""sv},
+    {"a"sv, "1:a", "a"sv},
+    {"a\r\0\nb"sv, "2:a|b", "a\r\nb"sv},  // NUL bytes go before lines are split
+    {"a\0b"sv, "1:ab", "ab"sv},
+    {"\0"sv, "0:", ""sv},
+    {"a\r\n\0"sv, "1:a", "a"sv},
+    {"\0\n\0"sv, "1:", ""sv},
+    {"a\x82"sv, "1:a\x82", "a\x82"sv},        // a lone lead byte at the end is kept
+    {"\x82\r\nb"sv, "2:\x82|b", "\x82\r\nb"sv},  // line ends are bytes, not characters
+    {"\xFF\x80\xA0"sv, "1:\xFF\x80\xA0", "\xFF\x80\xA0"sv},
+};
+
+TEST_F(TCobjTextTest, LoadSplitsEveryTerminatorAndSavesCrLf) {
+  int row = 0;
+  for (const LoadCase& c : kLoadCases) {
+    SCOPED_TRACE(c.lines);
+    std::string in = dir_.file("in" + std::to_string(row));
+    std::string out = dir_.file("out" + std::to_string(row++));
+    writeFile(in, c.bytes);
+    TCobjText text;
+    ASSERT_EQ(1, text.load(in.c_str()));
+    EXPECT_EQ(c.lines, dump(text));
+    ASSERT_EQ(1, text.save(out.c_str()));
+    EXPECT_EQ(c.saved, readFile(out));
+  }
+}
+
+TEST_F(TCobjTextTest, LongLinesLoadWhole) {
+  // Lengths around the old 8191-byte pieces and around read buffer sizes: a line
+  // is never cut and a CR LF or LF CR pair is never split into two terminators.
+  const size_t kLengths[] = {8190, 8191, 8192, 10000, 65534, 65535, 65536, 70000};
+  const char* const kEnds[] = {"\r\nb", "\n\rb", "\rb", "\nb", ""};
+  std::string path = dir_.file("long");
+  for (size_t length : kLengths) {
+    for (const char* end : kEnds) {
+      SCOPED_TRACE(std::to_string(length) + (*end ? " + terminator" : " alone"));
+      writeFile(path, std::string(length, 'x') + end);
+      TCobjText text;
+      ASSERT_EQ(1, text.load(path.c_str()));
+      std::string expected = *end ? "2:" + std::to_string(length) + "|b" : "1:" + std::to_string(length);
+      std::string got = std::to_string(text.lineCount()) + ":" + std::to_string(text.lineLength(0));
+      if (text.lineCount() > 1) got += "|" + std::string(text.line(1));
+      EXPECT_EQ(expected, got);
+      EXPECT_EQ(std::string(length, 'x'), text.line(0));
+    }
+  }
+}
+
+TEST_F(TCobjTextTest, LoadAddsAfterExistingLines) {
+  std::string path = dir_.file("more.java");
+  writeFile(path, "b\r\nc");
+  TCobjText text;
+  text.insertLine("a", -1);
+  ASSERT_EQ(1, text.load(path.c_str()));
+  EXPECT_EQ("3:a|b|c", dump(text));
+  EXPECT_STREQ(path.c_str(), text.name());
+}
+
+TEST_F(TCobjTextTest, FailedLoadKeepsTextAndName) {
+  std::string first = dir_.file("first.java");
+  writeFile(first, "x\ny");
+  fs::create_directory(dir_.file("folder"));
+  const std::string kFailing[] = {dir_.file("missing.java"), dir_.file("folder"),
+                                  dir_.file("missing/x.java"), ""};
+  for (const std::string& path : kFailing) {
+    SCOPED_TRACE(path);
+    TCobjText text;
+    ASSERT_EQ(1, text.load(first.c_str()));
+    EXPECT_EQ(0, text.load(path.c_str()));  // a folder opens but cannot be read
+    EXPECT_EQ("2:x|y", dump(text));
+    EXPECT_STREQ(first.c_str(), text.name());
+  }
+}
+
+TEST_F(TCobjTextTest, NameKeepsPathBytesExactly) {
+  // Bytes that TCstring would drop (0x80, 0xA0, 0xFF) stay in the name.
+  std::string path = dir_.file("n\x80\xA0\xFF\x82\xA0.java");
+  writeFile(path, "");
+  TCobjText text;
+  EXPECT_STREQ("", text.name());
+  ASSERT_EQ(1, text.load(path.c_str()));
+  EXPECT_EQ("0:", dump(text));  // an empty file still loads and names the text
+  EXPECT_EQ(path, text.name());
+  std::string saved = dir_.file("s\x80\xA0\xFF.out");
+  ASSERT_EQ(1, text.save(saved.c_str()));
+  EXPECT_EQ(saved, text.name());
+  EXPECT_TRUE(fs::exists(saved));
+}
+
+TEST_F(TCobjTextTest, LineIndexesOutsideTheTextAreIgnored) {
+  TCobjText text;
+  EXPECT_EQ(nullptr, text.line(0));
+  text.insertLine("b", -1);
+  text.insertLine("d", -1);
+  text.insertLine("a", 0);
+  text.insertLine("c", 2);
+  text.insertLine(nullptr, -1);  // no text stores an empty line
+  EXPECT_EQ("5:a|b|c|d|", dump(text));
+  EXPECT_EQ(nullptr, text.line(text.lineCount()));
+  EXPECT_EQ(nullptr, text.line(-1));
+  EXPECT_EQ(0u, text.lineLength(-1));
+  text.removeLine(-1);
+  text.removeLine(text.lineCount());
+  EXPECT_EQ("5:a|b|c|d|", dump(text));
+  text.removeLine(2);
+  text.removeLine(0);
+  EXPECT_EQ("3:b|d|", dump(text));
+  text.removeLine(0);
+  text.removeLine(0);
+  text.removeLine(0);
+  EXPECT_EQ("0:", dump(text));
+  text.insertLine("e", 0);
+  EXPECT_EQ("1:e", dump(text));
+}
+
+TEST_F(TCobjTextTest, RemovingFrontLinesOfALongText) {
+  // The tokenizer's pattern: take line 0 and remove it, with lines added meanwhile.
+  TCobjText text;
+  for (int i = 0; i < 3000; ++i) text.insertLine(std::to_string(i).c_str(), -1);
+  std::string seen;
+  for (int i = 0; i < 2000; ++i) {
+    if (i % 500 == 0) seen += std::string(text.line(0)) + ",";
+    text.removeLine(0);
+    if (i % 2 == 0) text.insertLine("t", -1);
+  }
+  EXPECT_EQ("0,500,1000,1500,", seen);
+  EXPECT_EQ(2000, text.lineCount());
+  EXPECT_STREQ("2000", text.line(0));
+  EXPECT_STREQ("t", text.line(text.lineCount() - 1));
+}
+
+struct SaveCase {
+  std::vector<const char*> lines;
+  std::string_view bytes;
+};
+
+TEST_F(TCobjTextTest, SaveWritesCrLfBetweenLinesOnly) {
+  const SaveCase kCases[] = {
+      {{}, ""sv},
+      {{""}, ""sv},
+      {{"a"}, "a"sv},
+      {{"a", ""}, "a\r\n"sv},  // the driver's empty last line ends the file with CR LF
+      {{"", ""}, "\r\n"sv},
+      {{"a", "", "b", ""}, "a\r\n\r\nb\r\n"sv},
+  };
+  std::string path = dir_.file("out.java");
+  for (const SaveCase& c : kCases) {
+    SCOPED_TRACE(c.lines.size());
+    TCobjText text;
+    for (const char* line : c.lines) text.insertLine(line, -1);
+    ASSERT_EQ(1, text.save(path.c_str()));
+    EXPECT_EQ(c.bytes, readFile(path));
+  }
+}
+
+TEST_F(TCobjTextTest, FailedSaveKeepsNameAndCreatesNothing) {
+  std::string loaded = dir_.file("in.java");
+  writeFile(loaded, "x");
+  writeFile(dir_.file("plain"), "p");
+  fs::create_directory(dir_.file("folder"));
+  std::string full = fullDevice(dir_);
+  if (full.empty()) GTEST_SKIP() << "no device node can be made here";
+  const std::string kFailing[] = {dir_.file("missing/out.java"), dir_.file("plain/out.java"),
+                                  dir_.file("folder"), full, ""};
+  for (const std::string& path : kFailing) {
+    SCOPED_TRACE(path);
+    TCobjText text;
+    ASSERT_EQ(1, text.load(loaded.c_str()));
+    EXPECT_EQ(0, text.save(path.c_str()));  // the full device fails the write
+    EXPECT_STREQ(loaded.c_str(), text.name());
+    EXPECT_EQ("folder|full|in.java|plain", entries(dir_.path()));
+    EXPECT_EQ("", entries(dir_.file("folder")));
+    EXPECT_EQ("p", readFile(dir_.file("plain")));
+    EXPECT_TRUE(fs::is_character_file(full));  // written to, never replaced
+  }
+}
+
+TEST_F(TCobjTextTest, SaveReplacesExistingFileKeepingMode) {
+  std::string path = dir_.file("out.java");
+  writeFile(path, "old contents, longer than the new ones");
+  ASSERT_EQ(0, chmod(path.c_str(), 0604));
+  TCobjText text;
+  text.insertLine("new", -1);
+  ASSERT_EQ(1, text.save(path.c_str()));
+  EXPECT_EQ("new", readFile(path));
+  struct stat st;
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(0604u, st.st_mode & 07777u);
+  EXPECT_EQ("out.java", entries(dir_.path()));  // no temporary file left behind
+}
+
+TEST_F(TCobjTextTest, SaveCreatesNewFileWithUmaskMode) {
+  mode_t mask = umask(0);
+  umask(mask);
+  std::string path = dir_.file("fresh.java");
+  TCobjText text;
+  ASSERT_EQ(1, text.save(path.c_str()));
+  struct stat st;
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(0666u & ~static_cast<unsigned>(mask), st.st_mode & 07777u);
+}
+
+TEST_F(TCobjTextTest, SaveThroughSymbolicLinkKeepsTheLink) {
+  const bool kTargetExists[] = {true, false};  // false: a dangling link
+  for (bool exists : kTargetExists) {
+    SCOPED_TRACE(exists ? "link to a file" : "dangling link");
+    TempDir dir;
+    fs::create_directory(dir.file("real"));
+    if (exists) writeFile(dir.file("real/target.java"), "old");
+    ASSERT_EQ(0, symlink("real/target.java", dir.file("link.java").c_str()));
+    TCobjText text;
+    text.insertLine("new", -1);
+    ASSERT_EQ(1, text.save(dir.file("link.java").c_str()));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.java")));
+    EXPECT_EQ("real/target.java", fs::read_symlink(dir.file("link.java")).string());
+    EXPECT_EQ("new", readFile(dir.file("real/target.java")));
+    EXPECT_EQ("link.java|real", entries(dir.path()));
+    EXPECT_EQ("target.java", entries(dir.file("real")));
+    EXPECT_EQ(dir.file("link.java"), text.name());
+  }
+}
+
+TEST_F(TCobjTextTest, SaveFailingMidWriteKeepsOldBytes) {
+  // A file-size limit makes the write fail part way; the target must not change.
+  std::string path = dir_.file("out.java");
+  writeFile(path, "old");
+  TCobjText text;
+  text.insertLine(std::string(100000, 'y').c_str(), -1);
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  int result = text.save(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(0, result);
+  EXPECT_EQ("old", readFile(path));
+  EXPECT_EQ("out.java", entries(dir_.path()));
+}
+
+TEST_F(TCobjTextTest, FifoLoadsAndSavesThrough) {
+  std::string path = dir_.file("pipe");
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  std::thread writer([&path] {
+    int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    ssize_t put = write(fd, "a\r\nb", 4);
+    (void)put;
+    close(fd);
+  });
+  TCobjText text;
+  int loaded = text.load(path.c_str());
+  if (!loaded) close(open(path.c_str(), O_RDONLY | O_NONBLOCK));  // release the writer
+  writer.join();
+  ASSERT_EQ(1, loaded);
+  EXPECT_EQ("2:a|b", dump(text));
+
+  // Saving to a FIFO writes into it; it must not be replaced by a regular file.
+  int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(1, text.save(path.c_str()));
+  char buffer[16] = {};
+  ssize_t got = read(reader, buffer, sizeof buffer);
+  close(reader);
+  EXPECT_EQ("a\r\nb", std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0));
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_EQ("pipe", entries(dir_.path()));
+}
+
+}  // namespace

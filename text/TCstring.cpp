@@ -8,8 +8,10 @@
 
 namespace {
 
+}  // namespace
+
 // Class of every code up to 0xFF, in rows of sixteen.
-const unsigned char kClass[256] = {
+const unsigned char TCstring::kClassTable[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0,  // 0x00
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x10
     1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0x20  !"#$%&'()*+,-./
@@ -27,6 +29,8 @@ const unsigned char kClass[256] = {
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xE0
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xF0
 };
+
+namespace {
 
 // Bytes a Shift-JIS character starts with: 1 single, 2 lead, 0 dropped.
 const unsigned char kBytes[256] = {
@@ -80,7 +84,6 @@ TCstring& TCstring::operator=(TCstring&& other) noexcept {
 
 TCstring::~TCstring() { delete[] buf_; }
 
-int TCstring::classOf(uint32_t code) { return code > 0xFF ? int(CharWide) : int(kClass[code]); }
 
 int TCstring::charBytes(const char* p) { return kBytes[static_cast<unsigned char>(*p)]; }
 
@@ -117,18 +120,39 @@ int TCstring::compare(const TCstring& other) const {
   return c < 0 ? 1 : (c > 0 ? -1 : 0);
 }
 
-void TCstring::appendNarrowTo(std::string* out) const {
+size_t TCstring::narrowPrefixInto(uint32_t n, char* out) const {
   const char16_t* p = data();
-  for (uint32_t i = 0; i < length_; ++i) {
-    char16_t c = p[i];
-    if (c == 0) break;
+  char* w = out;
+  if (n > length_) n = length_;
+  uint32_t i = 0;
+  for (;;) {
+    // Four one-byte codes at a time (none 0, none above 0xFF): the common case.
+    while (i + 4 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      uint64_t zero = (word - 0x0001000100010001ull) & ~word & 0x8000800080008000ull;
+      if ((word & 0xFF00FF00FF00FF00ull) || zero) break;
+      for (int j = 0; j < 4; ++j) w[j] = static_cast<char>(p[i + j]);
+      w += 4;
+      i += 4;
+    }
+    if (i >= n) break;
+    char16_t c = p[i++];
     if (c <= 0xFF) {
-      out->push_back(static_cast<char>(c));
+      if (c == 0) break;
+      *w++ = static_cast<char>(c);
     } else {
-      out->push_back(static_cast<char>(c >> 8));
-      out->push_back(static_cast<char>(c & 0xFF));
+      *w++ = static_cast<char>(c >> 8);
+      *w++ = static_cast<char>(c & 0xFF);
     }
   }
+  return static_cast<size_t>(w - out);
+}
+
+void TCstring::appendNarrowTo(std::string* out) const {
+  size_t old = out->size();
+  out->resize(old + 2 * size_t(length_));
+  out->resize(old + narrowInto(out->data() + old));
 }
 
 const char* TCstring::narrow() const {
@@ -180,8 +204,18 @@ uint32_t TCstring::decodeInto(char16_t* out, const char* text, size_t bytes) con
   uint32_t n = 0;
   size_t i = 0;
   while (i < bytes) {
+    // Plain ASCII, eight bytes at a time: the common case.
+    while (i + 8 <= bytes) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (int j = 0; j < 8; ++j) out[n + j] = p[i + j];
+      n += 8;
+      i += 8;
+    }
+    if (i >= bytes) break;
     unsigned char b = p[i];
-    if (b < 0x80) {  // plain ASCII: the common case
+    if (b < 0x80) {
       out[n++] = b;
       ++i;
       continue;

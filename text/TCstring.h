@@ -35,7 +35,9 @@ class TCstring {
   // The code at index i, or 0 past the end (an index is unsigned, so -1 is past it).
   uint32_t at(uint32_t i) const { return i < length_ ? buf_[start_ + i] : 0; }
   int charClass(uint32_t i) const { return classOf(at(i)); }
-  static int classOf(uint32_t code);
+  static int classOf(uint32_t code) { return code > 0xFF ? int(CharWide) : int(kClassTable[code]); }
+  // The class of every code up to 0xFF.
+  static const unsigned char kClassTable[256];
 
   // 1 when both hold the same codes, else 0.
   int equals(const TCstring& other) const;
@@ -49,6 +51,11 @@ class TCstring {
   const char* narrow() const;
   // Appends the narrow form to out without touching the narrow cache.
   void appendNarrowTo(std::string* out) const;
+  // Writes the narrow form (no terminating 0) to out, which has room for twice
+  // length() bytes; returns the bytes written.
+  size_t narrowInto(char* out) const { return narrowPrefixInto(length_, out); }
+  // The same for the first n codes.
+  size_t narrowPrefixInto(uint32_t n, char* out) const;
   // Reads a signed number from the front: signs and blanks, then decimal or 0x hex,
   // wrapping in 32 bits. With consume non-zero the number read is removed.
   int32_t toInt(int consume);

@@ -1,0 +1,5 @@
+#ifndef ONCE
+#define ONCE
+#include "Main.java"
+#endif
+class Main {}

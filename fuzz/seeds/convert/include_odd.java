@@ -1,0 +1,5 @@
+#include sub.h
+#include <a.h
+#include < a . h >
+#include ""
+#include
