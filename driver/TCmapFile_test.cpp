@@ -162,11 +162,8 @@ TEST_F(TCmapFileTest, ExistingMapIsReplaced) {
 }
 
 TEST_F(TCmapFileTest, UncreatableMapIsNotCreated) {
-  {
-    std::ofstream plain(dir_.file("plain"));
-  }
-  const std::string kPaths[] = {dir_.file("missing/x.map"), dir_.file("plain/x.map"),
-                                dir_.path()};
+  { std::ofstream plain(dir_.file("plain")); }
+  const std::string kPaths[] = {dir_.file("missing/x.map"), dir_.file("plain/x.map"), dir_.path()};
   for (const std::string& path : kPaths) {
     SCOPED_TRACE(path);
     EXPECT_EQ(TCmapFile::NotCreated, TCmapFile::write(path.c_str(), functions_, variables_));

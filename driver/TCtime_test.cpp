@@ -18,8 +18,8 @@ constexpr uint64_t kTicksPerMs = 10000;
 // "YYYY-MM-DD wD hh:mm:ss.mmm", the day of week counted from Sunday = 0.
 std::string show(const TCtime::Fields& f) {
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d w%d %02d:%02d:%02d.%03d", f.year, f.month,
-                f.day, f.dayOfWeek, f.hour, f.minute, f.second, f.millisecond);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d w%d %02d:%02d:%02d.%03d", f.year, f.month, f.day,
+                f.dayOfWeek, f.hour, f.minute, f.second, f.millisecond);
   return text;
 }
 
@@ -30,8 +30,7 @@ struct SplitCase {
 const SplitCase kSplitCases[] = {
     {0, "1601-01-01 w1 00:00:00.000"},  // the epoch is a Monday
     {(3600 + 2 * 60 + 3) * kTicksPerSecond + 4 * kTicksPerMs, "1601-01-01 w1 01:02:03.004"},
-    {(2 * 3600 + 59 * 60 + 59) * kTicksPerSecond + 999 * kTicksPerMs,
-     "1601-01-01 w1 02:59:59.999"},
+    {(2 * 3600 + 59 * 60 + 59) * kTicksPerSecond + 999 * kTicksPerMs, "1601-01-01 w1 02:59:59.999"},
     {kTicksPerMs - 1, "1601-01-01 w1 00:00:00.000"},  // part of a millisecond is dropped
     {kTicksPerMs, "1601-01-01 w1 00:00:00.001"},
     {86400 * kTicksPerSecond, "1601-01-02 w2 00:00:00.000"},

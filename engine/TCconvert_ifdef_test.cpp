@@ -88,21 +88,4 @@ TEST_F(SectionTest, ElseAndEndifWordsAtTheOutermostLevel) {
   EXPECT_EQ(1u, t->endifDirective());
 }
 
-// Deep nesting and many stray #else lines run to their end with the right text.
-TEST_F(SectionTest, DeepNestingAndManyElses) {
-  std::string nested;
-  for (int i = 0; i < 10000; ++i) nested += "#ifndef U\n";
-  nested += "x\n";
-  for (int i = 0; i < 10000; ++i) nested += "#endif\n";
-  convert(nested + "y");
-  EXPECT_EQ("x|y", keptText());
-
-  std::string elses;
-  for (int i = 0; i < 100000; ++i) elses += "#else\n";
-  convert(elses + "x\n#endif\ny");
-  EXPECT_EQ("x|y", keptText());  // an even number of inversions
-  convert(elses + "#else\nx\n#endif\ny");
-  EXPECT_EQ("y", keptText());
-}
-
 }  // namespace

@@ -61,6 +61,10 @@ const Served kServed[] = {
      "int guarded;\n"
      "#endif\n"},
     {"empty.h", ""},
+    // Sources include a file of the input's name from another folder. Not the
+    // input itself: its chain would run to the depth guard with a path that grows
+    // at every level, and such inputs would take most of the fuzzing time.
+    {"Main.java", "class Included { int $n = A_H; }\n"},
 };
 
 // The text after the last separator of either style.
@@ -71,8 +75,8 @@ std::string_view lastComponent(std::string_view path) {
 
 }  // namespace
 
-FuzzLoader::FuzzLoader(std::string_view main, std::string_view fuzzed, bool hasFuzzed)
-    : main_(main), fuzzed_(fuzzed), hasFuzzed_(hasFuzzed) {}
+FuzzLoader::FuzzLoader(std::string_view fuzzed, bool hasFuzzed)
+    : fuzzed_(fuzzed), hasFuzzed_(hasFuzzed) {}
 
 int FuzzLoader::load(TCobjText* text, const char* path) {
   std::string_view bytes;
@@ -83,10 +87,6 @@ int FuzzLoader::load(TCobjText* text, const char* path) {
 }
 
 bool FuzzLoader::lookup(std::string_view fileName, std::string_view* bytes) const {
-  if (fileName == "Main.java") {
-    *bytes = main_;
-    return true;
-  }
   if (fileName == "f.h") {
     *bytes = fuzzed_;
     return hasFuzzed_;

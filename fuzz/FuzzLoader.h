@@ -11,10 +11,9 @@
 
 class FuzzLoader : public TCloader {
  public:
-  // main is what "Main.java" serves (a source may include itself by that name);
-  // fuzzed is what "f.h" serves, or absent when hasFuzzed is false. Both are
-  // borrowed and must outlive the loader.
-  FuzzLoader(std::string_view main, std::string_view fuzzed, bool hasFuzzed);
+  // fuzzed is what "f.h" serves, or absent when hasFuzzed is false; borrowed, it
+  // must outlive the loader.
+  FuzzLoader(std::string_view fuzzed, bool hasFuzzed);
 
   // Returns 1 with the text loaded and named after path when the last component
   // of path is one of the served names; 0 (text untouched) for any other name.
@@ -24,7 +23,6 @@ class FuzzLoader : public TCloader {
   // The served text for a file name, or false when the name is not served.
   bool lookup(std::string_view fileName, std::string_view* bytes) const;
 
-  std::string_view main_;
   std::string_view fuzzed_;
   bool hasFuzzed_;
 };

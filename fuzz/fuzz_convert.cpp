@@ -112,7 +112,7 @@ void convert(const Parts& parts) {
   TCrenameTable functions, variables;
   input.loadBytes(parts.source.data(), parts.source.size());
   input.setName(kInputName);
-  FuzzLoader loader(parts.source, parts.included, parts.hasIncluded);
+  FuzzLoader loader(parts.included, parts.hasIncluded);
   bool converted;
   {
     TCconvert convert(&input, &output, &tag, &macros, &enums, &functions, &variables);

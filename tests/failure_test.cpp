@@ -1,1 +1,197 @@
+// tests/failure_test.cpp: injected faults through the real binary: unreadable inputs
+// and includes, outputs that cannot be saved, size and memory limits, a closed
+// stdout. Each case checks the console bytes, the status and every file left behind.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/RunTool.h"
+
+// The out-of-memory case needs a small address space, where a sanitizer runtime
+// cannot even start. The tests share the tool's compile options, so they see the
+// same sanitizer macros.
+#if defined(__SANITIZE_ADDRESS__)
+#define JMOLD_E2E_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JMOLD_E2E_SANITIZED 1
+#endif
+#endif
+#ifndef JMOLD_E2E_SANITIZED
+#define JMOLD_E2E_SANITIZED 0
+#endif
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+const char kSource[] = "a\r\nb";
+const std::string kOut = RunTool::lines("|a|b");
+const std::string kTag = RunTool::tags("Main.java", "0 1 2");
+const std::string kRule80 = std::string(80, '-') + "\n";
+// "関数名変更数\t0\n", "変数名変更数\t0\n": the map of a run without markers.
+const std::string kMap = kRule80 + "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kRule80 +
+                         "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kRule80;
+// Results of an earlier run that a failure must leave alone.
+const Files kOld = {{"out.java", "old out\r\n"}, {"out.tag", "old tag\r\n"}, {"out.map", "old map\n"}};
+
+const std::vector<std::string> kAllFour = {"Main.java", "out.java", "out.tag", "out.map"};
+
+std::string started() { return RunTool::started("Main.java", "out.java"); }
+std::string cannotSave(const char* path) { return RunTool::format(RunTool::kMsgCannotSave, path); }
+
+Files with(Files files, const Files& more) {
+  files.insert(files.end(), more.begin(), more.end());
+  return files;
+}
+
+// 150 one-letter lines: the output stays below 1024 bytes, the tag file does not.
+std::string shortLines() {
+  std::string s;
+  for (int i = 0; i < 150; ++i) s += "a\r\n";
+  return s;
+}
+
+// Ten marked names of 150 letters each: a map above 1024 bytes, a short output.
+std::string longNames() {
+  std::string s;
+  for (char c = 'a'; c < 'k'; ++c) s += "$" + std::string(150, c) + "; ";
+  return s;
+}
+
+std::string shortLinesOut() {
+  std::string s = "\r\n";
+  for (int i = 0; i < 150; ++i) s += "a\r\n";
+  return s;
+}
+
+struct FailureCase {
+  const char* what;
+  Files before;  // written before the run
+  std::vector<std::string> args;
+  RunTool::Limits limits;
+  std::string console;  // masked
+  int status;
+  Files after;          // bytes afterwards; RunTool::kNoFile for none
+  const char* listing;  // the folder afterwards: no temporary file may be left
+};
+
+const FailureCase kCases[] = {
+    {"input missing", {}, {"missing.java", "out.java", "out.tag", "out.map"}, {},
+     RunTool::started("missing.java", "out.java") +
+         RunTool::format(RunTool::kMsgCannotOpen, "missing.java"),
+     1, {}, ""},
+    {"input is a directory", {{"dir/keep", ""}}, {"dir", "out.java"}, {},
+     RunTool::started("dir", "out.java") + RunTool::format(RunTool::kMsgCannotOpen, "dir"), 1, {},
+     "dir"},
+    {"include of a directory", {{"Main.java", "#include \"inc.h\""}, {"inc.h/keep", ""}},
+     kAllFour, {},
+     started() + RunTool::format(RunTool::kMsgIncludeOpen, "Main.java", 1, "inc.h") +
+         RunTool::kMsgConvertFailed,
+     1, {}, "Main.java|inc.h"},
+    {"include of a missing file", {{"Main.java", "a\r\n#include \"gone.h\""}},
+     kAllFour, {},
+     started() + RunTool::format(RunTool::kMsgIncludeOpen, "Main.java", 2, "gone.h") +
+         RunTool::kMsgConvertFailed,
+     1, {}, "Main.java"},
+    {"output in a missing folder", with({{"Main.java", kSource}}, kOld),
+     {"Main.java", "nodir/out.java", "out.tag", "out.map"}, {},
+     RunTool::started("Main.java", "nodir/out.java") + cannotSave("nodir/out.java"), 1, kOld,
+     "Main.java|out.java|out.map|out.tag"},
+    {"output under a regular file", {{"Main.java", kSource}, {"plain", "p"}},
+     {"Main.java", "plain/out.java", "out.tag"}, {},
+     RunTool::started("Main.java", "plain/out.java") + cannotSave("plain/out.java"), 1,
+     {{"plain", "p"}, {"out.tag", RunTool::kNoFile}}, "Main.java|plain"},
+    {"output to a full disk", {{"Main.java", kSource}}, {"Main.java", "/dev/full", "out.tag"}, {},
+     RunTool::started("Main.java", "/dev/full") + cannotSave("/dev/full"), 1,
+     {{"out.tag", RunTool::kNoFile}}, "Main.java"},
+    {"output past the file-size limit", with({{"Main.java", std::string(4000, 'x')}}, kOld),
+     kAllFour, {.fileSizeBytes = 1024},
+     started() + cannotSave("out.java"), 1, kOld, "Main.java|out.java|out.map|out.tag"},
+    {"tag past the file-size limit", with({{"Main.java", shortLines()}}, kOld),
+     kAllFour, {.fileSizeBytes = 1024},
+     started() + cannotSave("out.tag"), 1,
+     {{"out.java", shortLinesOut()}, {"out.tag", "old tag\r\n"}, {"out.map", "old map\n"}},
+     "Main.java|out.java|out.map|out.tag"},
+    {"map past the file-size limit", with({{"Main.java", longNames()}}, kOld),
+     kAllFour, {.fileSizeBytes = 1024},
+     started() + cannotSave("out.map"), 1,
+     {{"out.java", RunTool::lines("|_; A; B; C; D; E; F; G; H; I; ")},
+      {"out.tag", RunTool::tags("Main.java", "0 1")}, {"out.map", "old map\n"}},
+     "Main.java|out.java|out.map|out.tag"},
+    {"tag to a full disk", {{"Main.java", kSource}}, {"Main.java", "out.java", "/dev/full"}, {},
+     started() + cannotSave("/dev/full"), 1, {{"out.java", kOut}}, "Main.java|out.java"},
+    {"map in a missing folder", {{"Main.java", kSource}},
+     {"Main.java", "out.java", "out.tag", "missing-dir/x.map"}, {}, started() + RunTool::finished(),
+     0, {{"out.java", kOut}, {"out.tag", kTag}}, "Main.java|out.java|out.tag"},
+    {"map under a regular file", {{"Main.java", kSource}, {"regular-file", "r"}},
+     {"Main.java", "out.java", "out.tag", "regular-file/x.map"}, {},
+     started() + RunTool::finished(), 0,
+     {{"out.java", kOut}, {"out.tag", kTag}, {"regular-file", "r"}},
+     "Main.java|out.java|out.tag|regular-file"},
+    {"map to a full disk", {{"Main.java", kSource}},
+     {"Main.java", "out.java", "out.tag", "/dev/full"}, {}, started() + cannotSave("/dev/full"), 1,
+     {{"out.java", kOut}, {"out.tag", kTag}}, "Main.java|out.java|out.tag"},
+    {"failed conversion keeps old results", with({{"Main.java", "a\r\nenum"}}, kOld),
+     kAllFour, {},
+     started() + RunTool::format(RunTool::kMsgBadEnum, "Main.java", 2) +
+         RunTool::kMsgConvertFailed,
+     1, kOld, "Main.java|out.java|out.map|out.tag"},
+    {"complete run replaces old results", with({{"Main.java", kSource}}, kOld),
+     kAllFour, {}, started() + RunTool::finished(), 0,
+     {{"out.java", kOut}, {"out.tag", kTag}, {"out.map", kMap}},
+     "Main.java|out.java|out.map|out.tag"},
+    // Console text must go nowhere, least of all into a file opened as descriptor 1.
+    {"stdout closed", {{"Main.java", kSource}},
+     kAllFour, {.closeStdout = true}, "", 0,
+     {{"out.java", kOut}, {"out.tag", kTag}, {"out.map", kMap}},
+     "Main.java|out.java|out.map|out.tag"},
+};
+
+TEST(Failure, ConsoleStatusAndFiles) {
+  for (const FailureCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RunTool tool;
+    for (const auto& f : c.before) ASSERT_TRUE(tool.write(f.first, f.second));
+    EXPECT_EQ(c.status, tool.run(c.args, c.limits));
+    EXPECT_EQ(c.console, tool.maskedConsole());
+    EXPECT_EQ("", tool.errors());
+    for (const auto& f : c.after) EXPECT_EQ(f.second, tool.read(f.first)) << f.first;
+    EXPECT_EQ(c.listing, tool.listing());
+  }
+}
+
+TEST(Failure, EndlessIncludeStopsAtLoadLimit) {
+  // The input has no extension, so the include name resolves to /dev/zero itself
+  // (from Main.java it would be /dev/zero.java, which does not exist).
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main", "#include \"/dev/zero\""));
+  EXPECT_EQ(1, tool.run({"Main", "out.java", "out.tag"}));
+  EXPECT_EQ(RunTool::started("Main", "out.java") +
+                RunTool::format(RunTool::kMsgIncludeOpen, "Main", 1, "/dev/zero") +
+                RunTool::kMsgConvertFailed,
+            tool.console());
+  EXPECT_EQ("Main", tool.listing());
+}
+
+TEST(Failure, OutOfMemoryEndsWithMessage) {
+  if (JMOLD_E2E_SANITIZED) GTEST_SKIP() << "a sanitizer runtime cannot run in 64 MiB";
+  // 48 MiB of source cannot be held in a 64 MiB address space.
+  std::string line = std::string(79, 'a') + "\r\n";
+  std::string source;
+  source.reserve(48u << 20);
+  while (source.size() + line.size() <= (48u << 20)) source += line;
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main.java", source));
+  ASSERT_TRUE(tool.write("out.java", "old out\r\n"));
+  RunTool::Limits limits;
+  limits.addressSpaceBytes = 64ll << 20;
+  EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}, limits));
+  EXPECT_EQ(started() + RunTool::kMsgNoMemory, tool.console());
+  EXPECT_EQ("old out\r\n", tool.read("out.java"));
+  EXPECT_EQ("Main.java|out.java", tool.listing());
+}
+
+}  // namespace

@@ -41,7 +41,7 @@ const OrderCase kOrderCases[] = {
     {{"AB", "A"}, "A=1;AB=0;"},  // a name before every longer name it begins
     {{"a", "_a", "A", "1", "\x82\xA0", "Z"}, "1=3;A=2;Z=5;_a=1;a=0;\x82\xA0=4;"},
     {{"\x81\x40", "\xDF"}, "\xDF=1;\x81\x40=0;"},  // kana is one byte, before double-byte
-    {{"x", "x", "y"}, "x=1;y=2;"},              // the same name twice: one entry
+    {{"x", "x", "y"}, "x=1;y=2;"},                 // the same name twice: one entry
 };
 
 TEST(TCdefTableTest, ListsInCompareOrder) {
@@ -149,8 +149,8 @@ const RemoveCase kRemoveCases[] = {
     {{"A", "B", "C"}, "A", "B=B;C=C;"},
     {{"A", "B", "C"}, "C", "A=A;B=B;"},
     {{"A", "B", "C"}, "D", "A=A;B=B;C=C;"},  // absent: nothing changes
-    {{"AB"}, "A", "AB=AB;"},                  // a prefix is another name
-    {{"A"}, "A", ""},                         // the only entry
+    {{"AB"}, "A", "AB=AB;"},                 // a prefix is another name
+    {{"A"}, "A", ""},                        // the only entry
     {{}, "A", ""},
 };
 

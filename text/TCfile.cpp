@@ -61,6 +61,7 @@ int TCfile::open(const char* path, Access access) {
 }
 
 int TCfile::openForSave(const char* path) {
+  if (!*path) return 0;  // no file has an empty name
   std::string target = followLinks(path);
   struct stat st;
   bool exists = stat(target.c_str(), &st) == 0;

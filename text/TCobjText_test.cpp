@@ -120,7 +120,7 @@ const LoadCase kLoadCases[] = {
     {"\0"sv, "0:", ""sv},
     {"a\r\n\0"sv, "1:a", "a"sv},
     {"\0\n\0"sv, "1:", ""sv},
-    {"a\x82"sv, "1:a\x82", "a\x82"sv},        // a lone lead byte at the end is kept
+    {"a\x82"sv, "1:a\x82", "a\x82"sv},           // a lone lead byte at the end is kept
     {"\x82\r\nb"sv, "2:\x82|b", "\x82\r\nb"sv},  // line ends are bytes, not characters
     {"\xFF\x80\xA0"sv, "1:\xFF\x80\xA0", "\xFF\x80\xA0"sv},
 };
@@ -152,7 +152,8 @@ TEST_F(TCobjTextTest, LongLinesLoadWhole) {
       writeFile(path, std::string(length, 'x') + end);
       TCobjText text;
       ASSERT_EQ(1, text.load(path.c_str()));
-      std::string expected = *end ? "2:" + std::to_string(length) + "|b" : "1:" + std::to_string(length);
+      std::string expected =
+          *end ? "2:" + std::to_string(length) + "|b" : "1:" + std::to_string(length);
       std::string got = std::to_string(text.lineCount()) + ":" + std::to_string(text.lineLength(0));
       if (text.lineCount() > 1) got += "|" + std::string(text.line(1));
       EXPECT_EQ(expected, got);

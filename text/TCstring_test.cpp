@@ -33,12 +33,12 @@ const DecodeCase kDecodeCases[] = {
     {"\x80\x41", "41", "\x41"},                   // an invalid byte gives no code
     {"\xA0", "", ""},
     {"\xFD\xFE\xFF", "", ""},
-    {"\xB1", "B1", "\xB1"},                    // half-width kana is one byte
+    {"\xB1", "B1", "\xB1"},  // half-width kana is one byte
     {"\xA5", "A5", "\xA5"},
-    {"\x81\x5C", "815C", "\x81\x5C"},          // a backslash trail byte stays inside
-    {"\x82\x80", "8280", "\x82\x80"},          // trail bytes are not validated
+    {"\x81\x5C", "815C", "\x81\x5C"},  // a backslash trail byte stays inside
+    {"\x82\x80", "8280", "\x82\x80"},  // trail bytes are not validated
     {"\xFC\x40\xE0\x7B", "FC40 E07B", "\xFC\x40\xE0\x7B"},
-    {"\x82", "82", "\x82"},                    // a lone lead byte at the end is kept
+    {"\x82", "82", "\x82"},  // a lone lead byte at the end is kept
     {"a\xE0", "61 E0", "a\xE0"},
     {"\x82\xA0\x9F", "82A0 9F", "\x82\xA0\x9F"},
     {"", "", ""},
@@ -56,7 +56,9 @@ TEST(TCstringTest, AssignDecodesShiftJis) {
 
 TEST(TCstringTest, AppendDecodesAfterExistingCodes) {
   TCstring s("a");
-  s.append("\x82\xA0\x80" "b");
+  s.append(
+      "\x82\xA0\x80"
+      "b");
   s.append(static_cast<const char*>(nullptr));
   s.append("\x88");
   EXPECT_EQ("61 82A0 62 88", codes(s));
@@ -157,12 +159,12 @@ const OrderCase kOrderCases[] = {
     {"", "", "0 1"},
     {"ab", "ab", "0 1"},
     {"ab", "ac", "+1 0"},
-    {"A", "a", "+1 0"},             // case-sensitive, upper first
-    {"9", "A", "+1 0"},             // digits before upper case
-    {"Z", "_", "+1 0"},             // upper case before the underscore
-    {"_", "a", "+1 0"},             // the underscore before lower case
-    {"z", "\x81\x40", "+1 0"},      // a double-byte character after every byte
-    {"\xDF", "\x81\x40", "+1 0"},   // half-width kana is still one byte
+    {"A", "a", "+1 0"},            // case-sensitive, upper first
+    {"9", "A", "+1 0"},            // digits before upper case
+    {"Z", "_", "+1 0"},            // upper case before the underscore
+    {"_", "a", "+1 0"},            // the underscore before lower case
+    {"z", "\x81\x40", "+1 0"},     // a double-byte character after every byte
+    {"\xDF", "\x81\x40", "+1 0"},  // half-width kana is still one byte
     {"\x81\x40", "\x81\x41", "+1 0"},
     {"\x82\xA0", "\x82\xA0", "0 1"},
 };
@@ -172,8 +174,10 @@ TEST(TCstringTest, CompareOrdersReversedFromStrcmp) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
     TCstring a(c.a), b(c.b);
     int order = a.compare(b);
-    std::string got = (order > 0 ? "+1" : order < 0 ? "-1" : "0") + std::string(" ") +
-                      std::to_string(a.equals(b));
+    std::string got = (order > 0   ? "+1"
+                       : order < 0 ? "-1"
+                                   : "0") +
+                      std::string(" ") + std::to_string(a.equals(b));
     EXPECT_EQ(c.result, got);
   }
 }
@@ -200,16 +204,16 @@ const IntCase kIntCases[] = {
     {" -12x", 0, -12, " -12x"},
     {" -12x", 1, -12, "x"},
     {"0x1F", 1, 31, ""},
-    {"0x", 1, 0, "x"},        // too short for a hexadecimal prefix
-    {"0X1F", 1, 0, "X1F"},    // upper-case X starts no hexadecimal number
-    {"x1", 1, 0, "x1"},       // no digit: unchanged even when consuming
+    {"0x", 1, 0, "x"},      // too short for a hexadecimal prefix
+    {"0X1F", 1, 0, "X1F"},  // upper-case X starts no hexadecimal number
+    {"x1", 1, 0, "x1"},     // no digit: unchanged even when consuming
     {"-", 1, 0, "-"},
     {"", 1, 0, ""},
     {"+-5", 0, -5, "+-5"},
     {"-+5", 0, 5, "-+5"},     // the last sign wins
     {"- \t-7 ", 1, -7, " "},  // blanks before, between and after signs
     {"0x1G", 1, 1, "G"},
-    {"  0x", 1, 0, ""},       // the prefix rule looks at the whole string
+    {"  0x", 1, 0, ""},  // the prefix rule looks at the whole string
     {" 0x", 1, 0, ""},
     {" 0x1", 1, 1, ""},
     {"0xff", 0, 255, "0xff"},
@@ -256,11 +260,36 @@ const EditCase kEditCases[] = {
     {"dropFront(0)", [](TCstring* s) { s->dropFront(0); }, "abc"},
     {"dropFront(2)", [](TCstring* s) { s->dropFront(2); }, "c"},
     // A string left empty works as a fresh one.
-    {"dropFront(3), append", [](TCstring* s) { s->dropFront(3); s->append("xy"); }, "xy"},
-    {"dropBack(5), append", [](TCstring* s) { s->dropBack(5); s->append(uint32_t('z')); }, "z"},
-    {"dropFront(1), append", [](TCstring* s) { s->dropFront(1); s->append("d"); }, "bcd"},
-    {"dropBack(1), append", [](TCstring* s) { s->dropBack(1); s->append("d"); }, "abd"},
-    {"clear, append", [](TCstring* s) { s->clear(); s->append("d"); }, "d"},
+    {"dropFront(3), append",
+     [](TCstring* s) {
+       s->dropFront(3);
+       s->append("xy");
+     },
+     "xy"},
+    {"dropBack(5), append",
+     [](TCstring* s) {
+       s->dropBack(5);
+       s->append(uint32_t('z'));
+     },
+     "z"},
+    {"dropFront(1), append",
+     [](TCstring* s) {
+       s->dropFront(1);
+       s->append("d");
+     },
+     "bcd"},
+    {"dropBack(1), append",
+     [](TCstring* s) {
+       s->dropBack(1);
+       s->append("d");
+     },
+     "abd"},
+    {"clear, append",
+     [](TCstring* s) {
+       s->clear();
+       s->append("d");
+     },
+     "d"},
     {"assign(null)", [](TCstring* s) { s->assign(static_cast<const char*>(nullptr)); }, ""},
     {"assign(null string)", [](TCstring* s) { s->assign(static_cast<const TCstring*>(nullptr)); },
      ""},
@@ -273,8 +302,18 @@ const EditCase kEditCases[] = {
     {"prepend(self)", [](TCstring* s) { s->prepend(s); }, "abcabc"},
     {"prepend(null)", [](TCstring* s) { s->prepend(static_cast<const TCstring*>(nullptr)); },
      "abc"},
-    {"dropFront(1), prepend(self)", [](TCstring* s) { s->dropFront(1); s->prepend(s); }, "bcbc"},
-    {"dropFront(2), append(self)", [](TCstring* s) { s->dropFront(2); s->append(s); }, "cc"},
+    {"dropFront(1), prepend(self)",
+     [](TCstring* s) {
+       s->dropFront(1);
+       s->prepend(s);
+     },
+     "bcbc"},
+    {"dropFront(2), append(self)",
+     [](TCstring* s) {
+       s->dropFront(2);
+       s->append(s);
+     },
+     "cc"},
     {"copy is independent",
      [](TCstring* s) {
        TCstring copy(*s);

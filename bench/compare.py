@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""bench/compare.py: whole-process benchmark of jmold against cpp and tuned mcpp.
+
+Every round runs the three tools once each on the same generated input, in an order
+that rotates from round to round, because this machine's speed drifts over minutes.
+The outputs are checked first (see README.md for the normalisation), then the script
+prints the median wall time, MB/s, the peak memory from /usr/bin/time -v and the
+ratios jmold/peer as the median of the per-round ratios.
+
+    compare.py [--lines 1000000] [--rounds 5] [--seed 1]
+    compare.py --smoke          a tiny input and one round: checks, no timing claims
+
+It builds jmold and bench_normalize in Release (-O2, no -march=native) into
+--build-dir, and installs mcpp and time with apt-get when they are missing.
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+TIME = "/usr/bin/time"
+CPP = ["cpp", "-P", "-undef", "-nostdinc", "-w", "-finput-charset=CP932"]
+MCPP = ["mcpp", "-P", "-e", "sjis", "-W0", "-N", "-I-"]
+# Without these glibc's malloc returns memory on every free and mcpp runs ten to
+# twenty times slower; the tuned mcpp is the fair peer.
+MCPP_ENV = {"MALLOC_MMAP_THRESHOLD_": "1073741824", "MALLOC_TRIM_THRESHOLD_": "1073741824"}
+SMOKE_LINES = 3000
+
+
+def log(msg):
+    print(msg, flush=True)
+
+
+def run_checked(cmd, **kw):
+    r = subprocess.run(cmd, **kw)
+    if r.returncode != 0:
+        sys.exit("failed (%d): %s" % (r.returncode, " ".join(cmd)))
+
+
+# --- tools ----------------------------------------------------------------------
+
+def apt_install(packages):
+    if os.geteuid() != 0:
+        sys.exit("missing %s; install it (apt-get install %s)" % (packages, " ".join(packages)))
+    log("installing %s" % " ".join(packages))
+    cmd = ["apt-get", "install", "-y", "-qq"] + packages
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    if subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL).returncode != 0:
+        run_checked(["apt-get", "update", "-qq"], env=env)
+        run_checked(cmd, env=env, stdout=subprocess.DEVNULL)
+
+
+def ensure_tools():
+    missing = []
+    if not os.access(TIME, os.X_OK):
+        missing.append("time")
+    if shutil.which("mcpp") is None:
+        missing.append("mcpp")
+    if shutil.which("cpp") is None:
+        missing.append("cpp")
+    if missing:
+        apt_install(missing)
+
+
+def build(build_dir):
+    """Configures (once) and builds jmold and bench_normalize; returns their paths."""
+    if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
+        run_checked(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
+                     "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG",
+                     "-DJMOLD_TESTS=OFF", "-DJMOLD_BENCH=ON"], stdout=subprocess.DEVNULL)
+    else:
+        with open(os.path.join(build_dir, "CMakeCache.txt")) as f:
+            cache = f.read()
+        if "CMAKE_BUILD_TYPE:STRING=Release" not in cache or "JMOLD_BENCH:BOOL=ON" not in cache:
+            log("note: %s is not a Release build with JMOLD_BENCH=ON; times may mislead" % build_dir)
+    run_checked(["cmake", "--build", build_dir, "--target", "jmold", "bench_normalize"],
+                stdout=subprocess.DEVNULL)
+    return (os.path.join(build_dir, "jmold"),
+            os.path.join(build_dir, "bench", "bench_normalize"))
+
+
+def generator_stamp(lines, seed):
+    with open(os.path.join(HERE, "gen_input.py"), "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()[:16]
+    return "%s lines=%d seed=%d" % (digest, lines, seed)
+
+
+def ensure_input(work, lines, seed):
+    """Generates the input unless an identical one is there; returns (dir, bytes)."""
+    d = os.path.join(work, "input-%d-s%d" % (lines, seed))
+    stamp_path = os.path.join(d, "STAMP")
+    stamp = generator_stamp(lines, seed)
+    if os.path.exists(stamp_path):
+        with open(stamp_path) as f:
+            saved = f.read().split("\n")
+        if saved[0] == stamp:
+            return d, int(saved[1])
+    log("generating %d lines into %s" % (lines, d))
+    r = subprocess.run([sys.executable, os.path.join(HERE, "gen_input.py"), "--lines", str(lines),
+                        "--seed", str(seed), "--out", d], stdout=subprocess.PIPE, check=True)
+    size = int(r.stdout.decode().strip())
+    with open(stamp_path, "w") as f:
+        f.write("%s\n%d\n" % (stamp, size))
+    return d, size
+
+
+# --- one run --------------------------------------------------------------------
+
+class Tool:
+    def __init__(self, name, argv, output, env=None):
+        self.name = name
+        self.argv = argv
+        self.output = output  # the file whose bytes are compared
+        self.env = env
+        self.times = []
+        self.peaks = []
+
+
+def timed_run(tool, cwd, scratch):
+    """Runs the tool once under /usr/bin/time -v; returns (seconds, peak KiB)."""
+    report = os.path.join(scratch, "time-%s.txt" % tool.name)
+    env = dict(os.environ, **(tool.env or {}))
+    start = time.perf_counter()
+    r = subprocess.run([TIME, "-v", "-o", report] + tool.argv, cwd=cwd, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    seconds = time.perf_counter() - start
+    if r.returncode != 0:
+        sys.stderr.write(r.stderr.decode(errors="replace"))
+        sys.exit("%s failed with status %d" % (tool.name, r.returncode))
+    peak = None
+    with open(report) as f:
+        for line in f:
+            if "Maximum resident set size" in line:
+                peak = int(line.rsplit(":", 1)[1])
+    return seconds, peak
+
+
+# --- checking the outputs -------------------------------------------------------
+
+def normalized(normalizer, mode, path):
+    out = path + "." + mode
+    run_checked([normalizer, mode, path, out])
+    with open(out, "rb") as f:
+        return f.read()
+
+
+def check_outputs(tools, normalizer, scratch):
+    """jmold and cpp must agree after the lines normalisation, and all three after
+    the tokens normalisation (which also drops mcpp's blanks around expansions)."""
+    jmold, cpp, mcpp = tools
+    cpp_sjis = os.path.join(scratch, "cpp.sjis")
+    with open(cpp.output, "rb") as f:
+        data = f.read().decode("utf-8").encode("cp932")
+    with open(cpp_sjis, "wb") as f:
+        f.write(data)
+    ok = True
+    j_lines = normalized(normalizer, "lines", jmold.output)
+    if j_lines != normalized(normalizer, "lines", cpp_sjis):
+        log("MISMATCH: jmold and cpp differ (lines); see %s.lines and %s.lines" % (jmold.output, cpp_sjis))
+        ok = False
+    j_tokens = normalized(normalizer, "tokens", jmold.output)
+    for name, path in (("cpp", cpp_sjis), ("mcpp", mcpp.output)):
+        if j_tokens != normalized(normalizer, "tokens", path):
+            log("MISMATCH: jmold and %s differ (tokens); see %s.tokens and %s.tokens"
+                % (name, jmold.output, path))
+            ok = False
+    if ok:
+        log("outputs identical: %d lines (%d bytes) after normalisation"
+            % (j_lines.count(b"\n"), len(j_lines)))
+    return ok
+
+
+# --- report ---------------------------------------------------------------------
+
+def report(tools, input_bytes, rounds, smoke, jmold_files):
+    jmold = tools[0]
+    print()
+    if smoke:
+        print("smoke run: 1 round on a tiny input; the times below mean nothing")
+    print("input: %.1f MB (%d bytes read, includes counted each time), %d round(s)"
+          % (input_bytes / 1e6, input_bytes, rounds))
+    print("%-6s %10s %9s %12s %14s" % ("tool", "median s", "MB/s", "peak MiB", "jmold/tool"))
+    for t in tools:
+        med = statistics.median(t.times)
+        ratios = [a / b for a, b in zip(jmold.times, t.times)]
+        ratio = "" if t is jmold else "%.3f" % statistics.median(ratios)
+        print("%-6s %10.3f %9.1f %12.1f %14s" % (
+            t.name, med, input_bytes / med / 1e6, statistics.median(t.peaks) / 1024.0, ratio))
+    files = input_bytes + sum(os.path.getsize(p) for p in jmold_files)
+    limit = 16 * 1024 * 1024 + 3 * files
+    peak = max(jmold.peaks) * 1024
+    print("jmold peak %.1f MiB; limit 16 MiB + 3 x %.1f MB (input, output, tag) = %.1f MiB: %s"
+          % (peak / 2 ** 20, files / 1e6, limit / 2 ** 20, "within" if peak <= limit else "OVER"))
+    if not smoke:
+        print("per-round seconds (jmold, cpp, mcpp): " + "; ".join(
+            "%.3f %.3f %.3f" % r for r in zip(*(t.times for t in tools))))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--lines", type=int, default=1000000)
+    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--smoke", action="store_true", help="tiny input, one round, no timing claims")
+    ap.add_argument("--build-dir", default=os.path.join(tempfile.gettempdir(), "jmold-bench-build"))
+    ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "jmold-bench"),
+                    help="where inputs are kept and outputs written")
+    args = ap.parse_args()
+    if args.smoke:
+        args.lines, args.rounds = SMOKE_LINES, 1
+    if args.rounds < 1:
+        ap.error("--rounds must be at least 1")
+
+    ensure_tools()
+    jmold_bin, normalizer = build(args.build_dir)
+    input_dir, input_bytes = ensure_input(args.work, args.lines, args.seed)
+    scratch = os.path.join(args.work, "out-%d" % os.getpid())
+    os.makedirs(scratch)
+    out = lambda name: os.path.join(scratch, name)
+    tools = [
+        Tool("jmold", [jmold_bin, "Main.java", out("jmold.java"), out("jmold.tag")], out("jmold.java")),
+        Tool("cpp", CPP + ["Main.java", "-o", out("cpp.java")], out("cpp.java")),
+        Tool("mcpp", MCPP + ["Main.java", out("mcpp.java")], out("mcpp.java"), MCPP_ENV),
+    ]
+    for r in range(args.rounds):
+        order = tools[r % 3:] + tools[:r % 3]
+        for t in order:
+            seconds, peak = timed_run(t, input_dir, scratch)
+            t.times.append(seconds)
+            t.peaks.append(peak)
+        log("round %d/%d: %s" % (r + 1, args.rounds, ", ".join(
+            "%s %.3f s" % (t.name, t.times[-1]) for t in order)))
+        if r == 0 and not check_outputs(tools, normalizer, scratch):
+            sys.exit("outputs differ; kept in %s" % scratch)
+    report(tools, input_bytes, args.rounds, args.smoke, [out("jmold.java"), out("jmold.tag")])
+    shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

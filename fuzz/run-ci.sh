@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# fuzz/run-ci.sh: the fuzzing step of CI. Builds the harnesses in a tree of their
+# own, replays every committed corpus entry, then runs each harness for a fixed
+# number of inputs from a fixed seed, so a run is repeatable. Exits non-zero on
+# any crash, sanitizer report, leak, timeout or out-of-memory; the input that
+# caused it is left in the artifacts folder named in the message.
+#   fuzz/run-ci.sh [BUILD_DIR]      (default: build-fuzz in the source tree)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build-fuzz}"
+artifacts="$build/fuzz-artifacts"
+
+# Inputs per harness: about a minute each for one process (measured with the
+# committed corpus; the first seconds go to replaying it).
+declare -A runs=([fuzz_convert]=3000 [fuzz_tokenizer]=30000 [fuzz_path]=250000)
+options=(-timeout=10 -rss_limit_mb=2048 -max_len=4096)
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+  -DJMOLD_FUZZ=ON -DJMOLD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target fuzz_convert fuzz_tokenizer fuzz_path
+
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+status=0
+for h in fuzz_convert fuzz_tokenizer fuzz_path; do
+  bin="$build/fuzz/$h"
+  corpus="$root/fuzz/corpus/$h"
+  log="$artifacts/$h.log"
+  echo "== $h: replaying $(ls "$corpus" | wc -l) corpus entries"
+  # Given files rather than a folder, libFuzzer runs each once and stops.
+  if ! "$bin" "${options[@]}" -artifact_prefix="$artifacts/$h-" "$corpus"/* >"$log" 2>&1; then
+    echo "FAIL: $h replay; see $log"
+    tail -40 "$log"
+    status=1
+    continue
+  fi
+  echo "== $h: ${runs[$h]} inputs from seed 1"
+  scratch="$(mktemp -d)"  # new inputs land here, never in the committed corpus
+  if ! "$bin" "${options[@]}" -seed=1 -runs="${runs[$h]}" -print_final_stats=1 \
+      -artifact_prefix="$artifacts/$h-" "$scratch" "$corpus" >"$log" 2>&1; then
+    echo "FAIL: $h; see $log"
+    tail -40 "$log"
+    status=1
+  else
+    grep -E "^#[0-9]+.*DONE|stat::(number_of_executed_units|average_exec_per_sec)" "$log"
+  fi
+  rm -rf "$scratch"
+done
+exit "$status"
