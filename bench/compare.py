@@ -10,8 +10,9 @@ ratios jmold/peer as the median of the per-round ratios.
     compare.py [--lines 1000000] [--rounds 5] [--seed 1]
     compare.py --smoke          a tiny input and one round: checks, no timing claims
 
-It builds jmold and bench_normalize in Release (-O2, no -march=native) into
---build-dir, and installs mcpp and time with apt-get when they are missing.
+It builds jmold and the benchmarks in Release (-O2, no -march=native) into
+--build-dir, and installs mcpp and time with apt-get when they are missing. The
+smoke run also runs each micro-benchmark once, briefly.
 """
 
 import argparse
@@ -71,7 +72,8 @@ def ensure_tools():
 
 
 def build(build_dir):
-    """Configures (once) and builds jmold and bench_normalize; returns their paths."""
+    """Configures (once) and builds jmold and the benchmarks; returns the paths of
+    jmold, bench_normalize and micro_bench."""
     if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
         run_checked(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
                      "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG",
@@ -81,10 +83,11 @@ def build(build_dir):
             cache = f.read()
         if "CMAKE_BUILD_TYPE:STRING=Release" not in cache or "JMOLD_BENCH:BOOL=ON" not in cache:
             log("note: %s is not a Release build with JMOLD_BENCH=ON; times may mislead" % build_dir)
-    run_checked(["cmake", "--build", build_dir, "--target", "jmold", "bench_normalize"],
-                stdout=subprocess.DEVNULL)
+    run_checked(["cmake", "--build", build_dir, "--target", "jmold", "bench_normalize",
+                 "micro_bench"], stdout=subprocess.DEVNULL)
     return (os.path.join(build_dir, "jmold"),
-            os.path.join(build_dir, "bench", "bench_normalize"))
+            os.path.join(build_dir, "bench", "bench_normalize"),
+            os.path.join(build_dir, "bench", "micro_bench"))
 
 
 def generator_stamp(lines, seed):
@@ -105,7 +108,9 @@ def ensure_input(work, lines, seed):
             return d, int(saved[1])
     log("generating %d lines into %s" % (lines, d))
     r = subprocess.run([sys.executable, os.path.join(HERE, "gen_input.py"), "--lines", str(lines),
-                        "--seed", str(seed), "--out", d], stdout=subprocess.PIPE, check=True)
+                        "--seed", str(seed), "--out", d], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, check=True)
+    log(r.stderr.decode().strip())
     size = int(r.stdout.decode().strip())
     with open(stamp_path, "w") as f:
         f.write("%s\n%d\n" % (stamp, size))
@@ -178,6 +183,25 @@ def check_outputs(tools, normalizer, scratch):
     return ok
 
 
+def check_detects_changes(normalizer, path, scratch):
+    """The normalisation must not hide a real difference: a changed digit and two
+    words joined are both still seen. Returns False when one is not."""
+    with open(path, "rb") as f:
+        data = f.read()
+    good = normalized(normalizer, "tokens", path)
+    for old, new in ((b"0", b"1"), (b"int ", b"int")):
+        at = data.find(old, len(data) // 2)
+        if at < 0:
+            continue
+        bad = os.path.join(scratch, "changed.java")
+        with open(bad, "wb") as f:
+            f.write(data[:at] + new + data[at + len(old):])
+        if normalized(normalizer, "tokens", bad) == good:
+            log("the normalisation hides a change of %r to %r" % (old, new))
+            return False
+    return True
+
+
 # --- report ---------------------------------------------------------------------
 
 def report(tools, input_bytes, rounds, smoke, jmold_files):
@@ -220,7 +244,7 @@ def main():
         ap.error("--rounds must be at least 1")
 
     ensure_tools()
-    jmold_bin, normalizer = build(args.build_dir)
+    jmold_bin, normalizer, micro = build(args.build_dir)
     input_dir, input_bytes = ensure_input(args.work, args.lines, args.seed)
     scratch = os.path.join(args.work, "out-%d" % os.getpid())
     os.makedirs(scratch)
@@ -240,7 +264,14 @@ def main():
             "%s %.3f s" % (t.name, t.times[-1]) for t in order)))
         if r == 0 and not check_outputs(tools, normalizer, scratch):
             sys.exit("outputs differ; kept in %s" % scratch)
+        if r == 0 and args.smoke and not check_detects_changes(normalizer, tools[0].output, scratch):
+            sys.exit("the output check is too loose")
     report(tools, input_bytes, args.rounds, args.smoke, [out("jmold.java"), out("jmold.tag")])
+    if args.smoke:
+        # Each micro-benchmark once, briefly: they must run, their times mean nothing.
+        run_checked([micro, "--benchmark_min_time=0.001"], stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        log("micro-benchmarks ran")
     shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -52,6 +52,13 @@ N_OBJECT_MACROS = 110
 N_FUNCTION_MACROS = 90
 N_FLAGS = 10
 COMMENT_SHARE = 0.25
+# How often macros are used: the share of number operands that name an object-like
+# macro, the chance that an expression is a call (at the top, one level down), and
+# the shares of conditions and string operands that use a macro.
+P_MACRO_OPERAND = 0.12
+P_CALL = (0.08, 0.03)
+P_BOOL_CALL = 0.15
+P_STRING_MACRO = 0.15
 
 
 class Macro:
@@ -179,10 +186,10 @@ class Generator:
 
     def num_atom(self, locals_):
         r = self.rnd.random()
-        if r < 0.35:
-            return self.rnd.choice(locals_)
-        if r < 0.65:
+        if r < P_MACRO_OPERAND:
             return self.zipf(self.num_objects).name
+        if r < 0.65:
+            return self.rnd.choice(locals_)
         if r < 0.8:
             return str(self.rnd.randint(0, 4096))
         if r < 0.87:
@@ -191,20 +198,20 @@ class Generator:
 
     def num_expr(self, locals_, depth=0):
         r = self.rnd.random()
-        if r < 0.3 and depth < 2:
+        if depth < len(P_CALL) and r < P_CALL[depth]:
             m = self.zipf(self.num_functions)
             args = [self.num_expr(locals_, depth + 1) for _ in m.params]
             return "%s(%s)" % (m.name, ", ".join(args))
-        if r < 0.55:
+        if r < 0.4:
             op = self.rnd.choice(["+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>"])
             return "%s %s %s" % (self.num_atom(locals_), op, self.num_atom(locals_))
-        if r < 0.65 and depth < 2:
+        if r < 0.5 and depth < 2:
             return "(%s)" % self.num_expr(locals_, depth + 1)
         return self.num_atom(locals_)
 
     def condition(self, locals_):
         r = self.rnd.random()
-        if r < 0.25 and self.bool_functions:
+        if r < P_BOOL_CALL and self.bool_functions:
             m = self.zipf(self.bool_functions)
             return "%s(%s, %s)" % (m.name, self.rnd.choice(locals_), self.num_atom(locals_))
         op = self.rnd.choice(["<", ">", "<=", ">=", "==", "!="])
@@ -217,7 +224,7 @@ class Generator:
         parts = ['"%s"' % self.jp_phrase()]
         for _ in range(self.rnd.randint(1, 3)):
             r = self.rnd.random()
-            if r < 0.3:
+            if r < P_STRING_MACRO:
                 parts.append(self.zipf(self.str_objects).name)
             elif r < 0.7:
                 parts.append(self.rnd.choice(locals_))
@@ -282,7 +289,7 @@ class Generator:
             self.code(indent, "System.out.println(%s);" % self.str_expr(locals_))
         elif r < 0.61:
             self.code(indent, "String s%d = %s;" % (k, self.str_expr(locals_)))
-        elif r < 0.65 and self.stmt_functions:
+        elif r < 0.62 and self.stmt_functions:
             self.code(indent, "%s(%s);" % (self.zipf(self.stmt_functions).name, self.num_expr(locals_, 1)))
         elif r < 0.68:
             self.code(indent, "char c%d = %s;" % (k, rnd.choice(CHAR_LITERALS)))
@@ -297,7 +304,7 @@ class Generator:
                 rnd.choice(["list", "queue", "seen"]), self.num_atom(locals_)))
         elif r < 0.85:
             self.code(indent, "table[%s %% %d] = %s;" % (v, rnd.randint(2, 64), self.num_expr(locals_)))
-        elif r < 0.88 and self.ref_objects:
+        elif r < 0.86 and self.ref_objects:
             self.code(indent, '%s.println("%s" + %s);' % (
                 self.zipf(self.ref_objects).name, self.jp_phrase(), v))
         elif r < 0.91 and depth < 3:

@@ -43,12 +43,18 @@ const DefineCase kCases[] = {
     {"#define F((a)) x", "F((a)=", "| x"},
     // The value keeps a leading blank when a comment stood before it.
     {"#define X /*c*/ 1 ", "X= 1", "|"},
+    {"#define X /*c*/ \nX.", "X= ", "| ."},  // a value of one blank keeps it
     // The value is raw tokens: a macro in it is not expanded when it is stored.
     {"#define A 1\n#define B A", "A=1;B=A", "|"},
     // The definition line joins the text pending before it.
     {"a #define X 1\nb", "X=1", "|a b"},
     // #undef is no directive: the name after it is expanded as text.
     {"#define X 1\n#undef X\nX", "X=1", "|1|1"},
+    // Nothing checks the name: a number is stored, but never expanded as text.
+    {"#define 5 x\n5", "5=x", "|5"},
+    // A line feed run in a replacement ends a value like a marker and continues it
+    // after a backslash (D's value is "#define Y a\" and two line feeds, then b).
+    {"#define D #define Y a\\\\\n\\\nb\nD\nY", "D=#define Y a\\\n\nb;Y=a\nb", "|a|b"},
 };
 
 class DefineTest : public ConvertFixture {};

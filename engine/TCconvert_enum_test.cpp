@@ -13,19 +13,24 @@ const EnumCase kCases[] = {
     {"enum { A, B, C };", "A=0;B=1;C=2"},
     {"enum { A = 5, B, C = 0x10, D };", "A=5;B=6;C=16;D=17"},
     {"enum Color { RED, GREEN };", "GREEN=1;RED=0"},  // the type name is skipped
-    {"enum { A } x;", "A=0"},                          // x is dropped with the block
+    {"enum { A } x;", "A=0"},                         // x is dropped with the block
     {"#define BASE 10\nenum { A = BASE, B };\nenum { C = A };", "A=10;B=11;C=10"},
-    {"enum { A = -1 };", "A=1"},          // a sign written in the block is lost
+    {"enum { A = -1 };", "A=1"},                            // a sign written in the block is lost
     {"#define NEG -3\nenum { A = NEG, B };", "A=-3;B=-2"},  // a stored sign is kept
-    {"enum { A = 1 + 2 };", "A=12"},      // names and numbers run together
-    {"enum { A, B, };", "A=0;B=1"},       // a trailing comma stores nothing
+    {"enum { A = 1 + 2 };", "A=12"},                        // names and numbers run together
+    {"enum { A, B, };", "A=0;B=1"},                         // a trailing comma stores nothing
     {"enum { A = 2147483647, B };", "A=2147483647;B=-2147483648"},
     {"enum { A = 0xFFFFFFFF, B };", "A=-1;B=0"},
-    {"enum { A = 5, B = 'x' };", "A=5;B=0"},  // a value without a digit gives 0
-    {"enum { A B = 2 };", "B=2"},         // a later name replaces an earlier one
-    {"enum { , A };", "A=0"},             // a comma without a name stores nothing
-    {"enum { A };\nenum { B };", "A=0;B=0"},  // every block counts from 0
-    {"enum { A = 1 };\nenum { A = 2 };", "A=2"},  // a constant of the same name is replaced
+    {"enum { A = 4294967297 };", "A=1"},  // the number wraps as it is read
+    // A stored text is read as toInt reads it: blanks and both signs count.
+    {"#define NEG /*c*/ -3\nenum { A = NEG };", "A=-3"},
+    {"#define S -+5\nenum { A = S };", "A=5"},
+    {"#define H 0x\nenum { A = H 1F };", "A=31"},  // pieces are joined, then read
+    {"enum { A = 5, B = 'x' };", "A=5;B=0"},       // a value without a digit gives 0
+    {"enum { A B = 2 };", "B=2"},                  // a later name replaces an earlier one
+    {"enum { , A };", "A=0"},                      // a comma without a name stores nothing
+    {"enum { A };\nenum { B };", "A=0;B=0"},       // every block counts from 0
+    {"enum { A = 1 };\nenum { A = 2 };", "A=2"},   // a constant of the same name is replaced
     // Macros are looked up before constants; an empty macro falls back to the constant.
     {"enum { A = 7 };\n#define A 3\nenum { B = A };", "A=7;B=3"},
     {"#define A\nenum { A = 4 };\nenum { B = A };", "A=4;B=4"},
@@ -86,15 +91,15 @@ TEST_F(EnumTest, SectionOpenedInBlockOutlivesIt) {
 
 struct FailureCase {
   const char* source;
-  int line;            // the last line of the input
-  const char* enums;   // what was stored before the end came
+  int line;           // the last line of the input
+  const char* enums;  // what was stored before the end came
 };
 
 TEST_F(EnumTest, BlockCutShortFailsWithItsMessage) {
   const FailureCase kCases[] = {
-      {"x = 1;\nenum", 2, ""},          // no "{"
+      {"x = 1;\nenum", 2, ""},  // no "{"
       {"enum Color\n\n", 2, ""},
-      {"enum { A, B", 1, "A=0"},        // no "}": stored constants stay
+      {"enum { A, B", 1, "A=0"},           // no "}": stored constants stay
       {"enum { A, B }\nx", 2, "A=0;B=1"},  // no ";"
   };
   for (const FailureCase& c : kCases) {

@@ -16,23 +16,23 @@ const ExpandCase kCases[] = {
     {"enum { A, B, RED };\nx = RED;", "||x = 2;"},
     {"#define RED 9\nenum { RED };\nx = RED;", "||x = 0;"},  // the constant wins
     {"#define N 10\na[N]", "|a[10]"},
-    {"N\n#define N 10\nN", "|N|10"},  // not replaced before its definition
+    {"N\n#define N 10\nN", "|N|10"},        // not replaced before its definition
     {"#define A B\n#define B 1\nA", "|1"},  // the replacement is read again
     {"#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(x, y+1)", "|((x)>(y+1)?(x):(y+1))"},
     {"#define F(a,b) [a][b]\nF((a,b), c)", "|[(a,b)][c]"},
-    {"#define S(x) \"x\"\nS(abc)", "|\"abc\""},  // a parameter inside quotes too
-    {"#define E\na E b", "|a  b"},              // an empty value disappears
+    {"#define S(x) \"x\"\nS(abc)", "|\"abc\""},          // a parameter inside quotes too
+    {"#define E\na E b", "|a  b"},                       // an empty value disappears
     {"#define F(a,b) [a][b]\nF( x , y )", "|[x ][y ]"},  // trailing blanks stay
-    {"#define F(a) [a]\nF(,x)", "|[x]"},        // empty arguments are dropped
-    {"#define F(a,a) [a]\nF(1,2)", "|[2]"},     // a repeated name takes the later
-    {"#define F(x) 0x\nF(1)", "|01"},           // 0x is a digit and a name
-    {"#define F(a,b) a b\nF(b,1)", "|b 1"},     // an argument is not scanned again
-    {"#define F(a b) [ab]\nF(1)", "|[1]"},      // blanks inside a name are skipped
-    {"#define F(a) ab a_ a1 a\nF(X)", "|ab a_ a1 X"},  // whole identifiers only
-    {"#define F(a) [a]\nF(1,", "|[1]"},         // cut short: what was complete binds
+    {"#define F(a) [a]\nF(,x)", "|[x]"},                 // empty arguments are dropped
+    {"#define F(a,a) [a]\nF(1,2)", "|[2]"},              // a repeated name takes the later
+    {"#define F(x) 0x\nF(1)", "|01"},                    // 0x is a digit and a name
+    {"#define F(a,b) a b\nF(b,1)", "|b 1"},              // an argument is not scanned again
+    {"#define F(a b) [ab]\nF(1)", "|[1]"},               // blanks inside a name are skipped
+    {"#define F(a) ab a_ a1 a\nF(X)", "|ab a_ a1 X"},    // whole identifiers only
+    {"#define F(a) [a]\nF(1,", "|[1]"},                  // cut short: what was complete binds
     {"#define F(a) [a]\nF(1) + F(2);", "|[1] + [2];"},
     {"#define ONE 1\n#define F(a) a+a\nF(ONE)", "|1+1"},  // arguments expand after
-    {"#define X 1\n\"X\" X", "|\"X\" 1"},       // a literal in the source is text
+    {"#define X 1\n\"X\" X", "|\"X\" 1"},                 // a literal in the source is text
     // No painting of names: inner calls expand when the result is read again.
     {"#define P(x) x\nP(P(1))", "|1"},
     {"#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(a, MAX(b,c))",
@@ -112,7 +112,6 @@ TEST_F(ExpandTest, RunawayExpansionStopsWithItsMessage) {
       {"self reference", "#define A A+1\nx = A;", kMsgTooMany, 2},
       {"mutual reference", "#define A B\n#define B A\nA", kMsgTooMany, 3},
       {"40 macros, each two copies of the next", chain(40, " ", "M0"), kMsgTooMany, 41},
-      {"argument doubling every round", "#define F(x) F(x x)\nF(a);", kMsgTooBig, 2},
   };
   for (const RunawayCase& c : kRunaways) {
     SCOPED_TRACE(c.title);
@@ -122,17 +121,27 @@ TEST_F(ExpandTest, RunawayExpansionStopsWithItsMessage) {
   }
 }
 
-// 100000 expansions in a row without progress are allowed; one more is not.
+// The argument doubles every round, so few expansions put ever more text in front.
+// A long name reaches the limit with few tokens, and shows the codes are counted.
+TEST_F(ExpandTest, GrowingExpansionStopsWithItsMessage) {
+  convert("#define F(x) F(x x)\nF(" + std::string(256, 'a') + ");");
+  EXPECT_FALSE(succeeded());
+  EXPECT_EQ(message(kMsgTooBig, "m", 2), console());
+}
+
+// 100000 expansions in a row without progress are allowed; one more is not. M
+// puts copies of the empty macro N in front of the line, and each N read from
+// there is one more expansion of the same run.
 TEST_F(ExpandTest, RunLimitIsExactlyOneHundredThousand) {
-  std::string allowed = chain(100000, "", "M0;");  // M99999 gives M100000, undefined
-  EXPECT_EQ("|M100000;", convert(allowed));
+  std::string copies;
+  for (int i = 0; i < 99999; ++i) copies += " N";
+  EXPECT_EQ("|" + std::string(99998, ' ') + ";", convert("#define N\n#define M" + copies + "\nM;"));
   EXPECT_TRUE(succeeded());
   EXPECT_EQ("", console());
 
-  std::string over = chain(100000, "", "") + "#define M100000 x\nM0;";
-  convert(over);
+  convert("#define N\n#define M" + copies + " N\nM;");
   EXPECT_FALSE(succeeded());
-  EXPECT_EQ(message(kMsgTooMany, "m", 100002), console());
+  EXPECT_EQ(message(kMsgTooMany, "m", 3), console());
 }
 
 // Reading source text ends a run, so a line may hold any number of expansions.

@@ -3,6 +3,7 @@
 // sizes far beyond real use. Each must end, with the outcome its rules give.
 #include "engine/ConvertFixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -83,8 +84,8 @@ TEST_F(HostileTest, EveryByteAsReservedName) {
     SCOPED_TRACE(b);
     std::string expected = "|_;";
     if (b == '_') expected = "|A;";
-    if (b == '\n') expected = "||_;";   // the pragma ends on line 1 (CR LF is one end)
-    if (isQuote(b)) expected = "|";       // the literal swallows "$v;"
+    if (b == '\n') expected = "||_;";  // the pragma ends on line 1 (CR LF is one end)
+    if (isQuote(b)) expected = "|";    // the literal swallows "$v;"
     EXPECT_EQ(expected, convert(withByte("#pragma reserve ", b, "\n$v;")));
   }
 }
@@ -107,8 +108,8 @@ TEST_F(HostileTest, EveryByteAsMacroArgument) {
     std::string got = convert(withByte("#define F(a) [a]\nF(", b, ");"));
     // No argument: nothing left, a blank, a closing or opening parenthesis or a
     // comma, or a quote or lead byte that swallows the ")".
-    bool noArgument = isDropped(b) || b == ' ' || b == '\t' || b == ')' || b == ',' ||
-                      b == '(' || isQuote(b) || isLead(b);
+    bool noArgument = isDropped(b) || b == ' ' || b == '\t' || b == ')' || b == ',' || b == '(' ||
+                      isQuote(b) || isLead(b);
     if (noArgument) {
       EXPECT_FALSE(succeeded());
       EXPECT_EQ(message(kMsgTooFew, "m", 2), console());
@@ -126,30 +127,44 @@ TEST_F(HostileTest, EveryByteAsMacroArgument) {
   }
 }
 
-// Places with too many outcomes to list: each byte must still end the run.
-TEST_F(HostileTest, EveryByteInOtherOperandsEnds) {
-  const char* const kPlaces[][2] = {
-      {"#define X", "1\nX\n"},
-      {"#define F(", ") F\nF(1)"},
-      {"#include \"", "\""},
-      {"#include <", ">"},
-      {"#", " tail\n"},
-      {"enum { A = ", " };"},
-      {"enum ", "{ A };"},
-  };
-  for (const auto& place : kPlaces) {
-    for (unsigned b = 0; b < 256; ++b) {
-      SCOPED_TRACE(std::string(place[0]) + " + byte " + std::to_string(b));
-      convert(withByte(place[0], b, place[1]));
-      EXPECT_EQ(output_->lineCount(), tag_->lineCount());
-    }
+// Places with too many outcomes to list: each byte must still end the run, with a
+// tag line for every output line.
+struct Place {
+  const char* name;
+  const char* before;  // the text before the byte
+  const char* after;   // the text after it
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+  *out << place.before << "<byte>" << place.after;
+}
+
+class EveryByteEndsTest : public ConvertFixture, public testing::WithParamInterface<Place> {};
+
+TEST_P(EveryByteEndsTest, RunEnds) {
+  for (unsigned b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    convert(withByte(GetParam().before, b, GetParam().after));
+    EXPECT_EQ(output_->lineCount(), tag_->lineCount());
   }
 }
+
+const Place kPlaces[] = {
+    {"DefineName", "#define X", "1\nX\n"},  {"ParameterList", "#define F(", ") F\nF(1)"},
+    {"QuotedInclude", "#include \"", "\""}, {"AngleInclude", "#include <", ">"},
+    {"DirectiveWord", "#", " tail\n"},      {"EnumValue", "enum { A = ", " };"},
+    {"EnumBrace", "enum ", "{ A };"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operands, EveryByteEndsTest, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<Place>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct CutCase {
   const char* source;
   const char* output;
-  const char* format;   // the message printed, or null for a run that succeeds
+  const char* format;  // the message printed, or null for a run that succeeds
   int line;
   const char* written;  // the file name the include messages print
 };

@@ -5,8 +5,8 @@
 namespace {
 
 struct SectionCase {
-  const char* source;   // the input text; D is predefined, U is not
-  const char* kept;     // the non-empty output lines joined with '|'
+  const char* source;  // the input text; D is predefined, U is not
+  const char* kept;    // the non-empty output lines joined with '|'
 };
 
 const SectionCase kCases[] = {
@@ -24,15 +24,15 @@ const SectionCase kCases[] = {
     // Every #else inverts; #endif unwinds them all.
     {"#ifdef D\na\n#else\nb\n#else\nc\n#endif\nd", "a|c|d"},
     {"#ifdef U\na\n#else\nb\n#else\nc\n#endif\nd", "b|d"},
-    {"#endif\na", "a"},                 // a stray #endif makes the text active
-    {"#else\na\n#endif\nb", "b"},       // a stray #else drops until an #endif
-    {"#if U\na\n#elif U\nb", " U|a| U|b"},  // #if and #elif change nothing
+    {"#endif\na", "a"},                      // a stray #endif makes the text active
+    {"#else\na\n#endif\nb", "b"},            // a stray #else drops until an #endif
+    {"#if U\na\n#elif U\nb", " U|a| U|b"},   // #if and #elif change nothing
     {"#ifdef U\n#if D\na\n#endif\nb", "b"},  // nor inside a skipped section
     // The name may stand on the next line: that line's marker is dropped.
     {"#ifdef\nD a\nb\n#endif\nc", " a|b|c"},
     {"#ifdef\nU a\nb\n#endif\nc", "c"},
     {"#ifdef D tail\n#endif after", " tail| after"},  // the rest of the line is text
-    {"#ifdef U\n#define X 1\n#endif\nX", "X"},     // a skipped #define is not made
+    {"#ifdef U\n#define X 1\n#endif\nX", "X"},        // a skipped #define is not made
     {"#ifdef U\n#undefine D\n#endif\n#ifdef D\nd\n#endif", "d"},
     {"#ifdef U\n$v enum { A };\n#endif\nA", "A"},  // nothing in a skipped section acts
     // A section opened at the end of the input is not reported.
@@ -66,11 +66,8 @@ struct WordCase {
 // The words an #ifdef or #ifndef computes at the outermost level.
 TEST_F(SectionTest, IfdefWordsAtTheOutermostLevel) {
   const WordCase kWords[] = {
-      {" D", true, 0x10001},
-      {" U", true, 0x10000},
-      {" D", false, 0x20000},
-      {" U", false, 0x20001},
-      {"", true, 0x10000},  // the empty token of the end is never defined
+      {" D", true, 0x10001},  {" U", true, 0x10000}, {" D", false, 0x20000},
+      {" U", false, 0x20001}, {"", true, 0x10000},  // the empty token of the end is never defined
   };
   for (const WordCase& c : kWords) {
     SCOPED_TRACE(c.operands);

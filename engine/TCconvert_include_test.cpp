@@ -30,9 +30,9 @@ TEST_F(IncludeTest, EmptyFileAddsOneEmptyLine) {
 }
 
 struct PathCase {
-  const char* input;    // the including file's name
-  const char* source;   // its text
-  const char* tags;     // the tag lines, which name every file loaded
+  const char* input;   // the including file's name
+  const char* source;  // its text
+  const char* tags;    // the tag lines, which name every file loaded
 };
 
 // Each level resolves against its own file's path.
@@ -42,13 +42,15 @@ TEST_F(IncludeTest, NamesResolveAgainstTheIncludingFile) {
   addFile("dir/inc/b.h", "b");
   addFile("src/lib/U.java", "u");
   const PathCase kCases[] = {
-      {"dir/Main.java", "#include \"sub.h\"", "dir/Main.java\t|dir/sub.h\t|dir/sub.h\t:1|dir/Main.java\t:1"},
+      {"dir/Main.java", "#include \"sub.h\"",
+       "dir/Main.java\t|dir/sub.h\t|dir/sub.h\t:1|dir/Main.java\t:1"},
       {"dir/Main.java", "#include \"inc/a.h\"",
        "dir/Main.java\t|dir/inc/a.h\t|dir/inc/b.h\t|dir/inc/b.h\t:1|dir/inc/a.h\t:1|"
        "dir/Main.java\t:1"},
       {"src/game/Main.java", "#include \"..\\lib\\U.java\"",
        "src/game/Main.java\t|src/lib/U.java\t|src/lib/U.java\t:1|src/game/Main.java\t:1"},
-      {"dir/Main.java", "#include <sub.h>", "dir/Main.java\t|dir/sub.h\t|dir/sub.h\t:1|dir/Main.java\t:1"},
+      {"dir/Main.java", "#include <sub.h>",
+       "dir/Main.java\t|dir/sub.h\t|dir/sub.h\t:1|dir/Main.java\t:1"},
   };
   for (const PathCase& c : kCases) {
     SCOPED_TRACE(c.source);
@@ -87,8 +89,7 @@ struct MissingCase {
 
 TEST_F(IncludeTest, MissingFileNamesItAsWrittenAndFails) {
   const MissingCase kCases[] = {
-      {"a\n#include \"no.h\"", 2, "no.h"},
-      {"#include <no.h>", 1, "no.h"},
+      {"a\n#include \"no.h\"", 2, "no.h"}, {"#include <no.h>", 1, "no.h"},
       {"#include <no.h\nz", 2, "no.h"},  // the counter after the name ran on
       {"#include < a b >", 1, " a b "},  // blanks between the brackets belong to it
       {"#include sub.h", 1, "u"},        // not quoted: first and last code go anyway
@@ -102,8 +103,8 @@ TEST_F(IncludeTest, MissingFileNamesItAsWrittenAndFails) {
 }
 
 struct CrossingCase {
-  const char* file;     // x.h
-  const char* source;   // the including file
+  const char* file;    // x.h
+  const char* source;  // the including file
   const char* kept;
 };
 
@@ -129,6 +130,14 @@ TEST_F(IncludeTest, WhatCrossesTheFileBoundary) {
     EXPECT_EQ(c.kept, keptText());
     EXPECT_TRUE(succeeded());
   }
+}
+
+// An unquoted name loses its first and last code too; what follows the token on
+// the line is text.
+TEST_F(IncludeTest, UnquotedNameLosesItsEnds) {
+  addFile("u", "x");
+  EXPECT_EQ("||x|.h", convert("#include sub.h"));
+  EXPECT_TRUE(succeeded());
 }
 
 TEST_F(IncludeTest, IncludeInSkippedSectionIsNotPerformed) {

@@ -18,11 +18,12 @@ const RenameCase kCases[] = {
     {"$a $b", "|_ $b", "", "a->_"},  // the second marker is the following token
     {"$ x;", "|_;", "", "x->_"},
     {"@x = 1; @f();", "|_ = 1; _();", "f->_", "x->_"},  // @ works like $
-    {"$f(); $v;", "|_(); _;", "f->_", "v->_"},  // two name spaces, both from _
+    {"$f(); $v;", "|_(); _;", "f->_", "v->_"},          // two name spaces, both from _
     {"$v; $v; $w;", "|_; _; A;", "", "v->_;w->A"},
-    {"$$x", "|_x", "", "$->_"},  // the second marker is the name
+    {"$$x", "|_x", "", "$->_"},          // the second marker is the name
     {"$\"s\";", "|_;", "", "\"s\"->_"},  // any token can be the name
     {"$9 = 1;", "|_ = 1;", "", "9->_"},
+    {"$int = 1;", "|_ = 1;", "", "int->_"},  // a keyword is renamed like any name
     // The token after the name is output as read, never acted on.
     {"#define M 1\n$v M", "|_ M", "", "v->_"},
     {"$v enum { A };", "|_ enum { A };", "", "v->_"},
@@ -76,10 +77,10 @@ TEST_F(RenameTest, ReservePragmas) {
       {"#pragma reserve _\n$a; $f();", "|A; A();", "f->A", "a->A"},
       {"#pragma reserve_func _\n$a; $f();", "|_; A();", "f->A", "a->_"},
       {"#pragma reserve_var _\n$a; $f();", "|A; _();", "f->_", "a->A"},
-      {"#pragma reserve_var A\n$a; $b; $c; $f(); $g();", "|_; B; C; _(); A();",
-       "f->_;g->A", "a->_;b->B;c->C"},
+      {"#pragma reserve_var A\n$a; $b; $c; $f(); $g();", "|_; B; C; _(); A();", "f->_;g->A",
+       "a->_;b->B;c->C"},
       {"#pragma reserve _, A, B\n$v;", "|C;", "", "v->C"},
-      {"#pragma reserve 9_\n$v;", "|A;", "", "v->A"},  // 9 and _ are two tokens
+      {"#pragma reserve 9_\n$v;", "|A;", "", "v->A"},                // 9 and _ are two tokens
       {"#pragma reserve \"_\" 1 \x83\x41\n$v;", "|_;", "", "v->_"},  // only names
       // Names are raw tokens: a macro name is reserved as written.
       {"#define K _\n#pragma reserve K\n$v;", "|_;", "", "v->_"},

@@ -17,7 +17,7 @@ struct LoopCase {
 const LoopCase kTagCases[] = {
     {"a\nb", "|a|b", "m\t|m\t:1|m\t:2"},
     {"a", "|a", "m\t|m\t:1"},
-    {"", "", "m\t"},  // one empty line, tagged with the name only
+    {"", "", "m\t"},             // one empty line, tagged with the name only
     {"a\n", "|a", "m\t|m\t:1"},  // a final line end gives no extra line
     {"\n\n", "||", "m\t|m\t:1|m\t:2"},
     // Skipped lines and directive lines leave no lines of their own.

@@ -16,7 +16,9 @@ const TokenCase kWorkedExamples[] = {
     {"s = \"a\\\"b\" + 'c'; // note", "s| |=| |\"a\\\"b\"| |+| |'c'|;| "},
     {"x/*a*/y  \t z==3.14", "x|y|  \t |z|=|=|3|.|14"},
     // 名前ｶﾅ123abc: a CharWide run, a CharKana run, digits, an identifier
-    {"\x96\xBC\x91\x4F\xB6\xC5" "123abc", "\x96\xBC\x91\x4F|\xB6\xC5|123|abc"},
+    {"\x96\xBC\x91\x4F\xB6\xC5"
+     "123abc",
+     "\x96\xBC\x91\x4F|\xB6\xC5|123|abc"},
     {"a*/b", "a|*/|b"},
     // No marker for the second line: it was taken inside the literal.
     {"p = \"abc\ndef\" + q;", "p| |=| |\"abc\ndef\"| |+| |q|;"},
@@ -29,31 +31,35 @@ const TokenCase kWorkedExamples[] = {
 
 const TokenCase kEdgeCases[] = {
     {"// only a comment", ""},
-    {"a\n// x\nb", "a|\n|\n|b"},                 // a comment line keeps its marker
-    {"*/", "*/"},                                // a lone comment end passes through
-    {"== -> && ++", "=|=| |-|>| |&|&| |+|+"},    // symbols are one code each
-    {"a \t \tb", "a| \t \t|b"},                  // blanks and tabs form one run
-    {"1_000", "1|_000"},                         // a digit run stops where a name starts
-    {"3.14", "3|.|14"},                          // no number token
+    {"a\n// x\nb", "a|\n|\n|b"},               // a comment line keeps its marker
+    {"*/", "*/"},                              // a lone comment end passes through
+    {"== -> && ++", "=|=| |-|>| |&|&| |+|+"},  // symbols are one code each
+    {"a \t \tb", "a| \t \t|b"},                // blanks and tabs form one run
+    {"1_000", "1|_000"},                       // a digit run stops where a name starts
+    {"3.14", "3|.|14"},                        // no number token
     {"0x1F", "0|x1F"},
-    {"_a1_B2 a$b @x", "_a1_B2| |a|$|b| |@|x"},   // markers are symbols of their own
-    {"\x96\xBC\x91\x4F" "abc", "\x96\xBC\x91\x4F|abc"},  // 名前abc
-    {"\xB6\xC5\x96\xBC", "\xB6\xC5|\x96\xBC"},   // ｶﾅ名: a kana run ends at a wide code
-    {"\x01\x02\x7F" "a", "\x01\x02\x7F|a"},      // control codes form a run
+    {"_a1_B2 a$b @x", "_a1_B2| |a|$|b| |@|x"},  // markers are symbols of their own
+    {"\x96\xBC\x91\x4F"
+     "abc",
+     "\x96\xBC\x91\x4F|abc"},                   // 名前abc
+    {"\xB6\xC5\x96\xBC", "\xB6\xC5|\x96\xBC"},  // ｶﾅ名: a kana run ends at a wide code
+    {"\x01\x02\x7F"
+     "a",
+     "\x01\x02\x7F|a"},  // control codes form a run
     {"{}[]", "{|}|[|]"},
-    {"a/**/b", "a|b"},                           // a comment leaves nothing behind
+    {"a/**/b", "a|b"},  // a comment leaves nothing behind
     // The apostrophe opens a literal inside the comment, so the comment goes on.
     {"/* it's */ x\ny' */ z", " |z"},
-    {"s = \"ab\n\";", "s| |=| |\"ab\n\"|;"},    // closing quote first on the next line
+    {"s = \"ab\n\";", "s| |=| |\"ab\n\"|;"},  // closing quote first on the next line
     // ソ (0x83 0x5C) is one code, so its trail byte never escapes the quote.
     {"\"\x83\x5C\" x", "\"\x83\x5C\"| |x"},
-    {"\"it's\" 'a\"b'", "\"it's\"| |'a\"b'"},    // the other quote is ordinary
-    {"'\\\"' x", "'\\\"'| |x"},                  // backslash pairs with either quote
-    {"c = '\\\\';\nd';", "c| |=| |'\\\\';\nd'|;"},  // '\\' does not close
-    {"x = \"abc", "x| |=| |\"abc"},              // unterminated literal at the end
-    {"a /* b\nc", "a| "},                        // unterminated comment at the end
-    {"/* \" */ \"\nz */ y", " |y"},             // a literal in a comment hides "*/"
-    {"/* /* */ x\n*/ y", " |y"},                 // a nested comment needs its own end
+    {"\"it's\" 'a\"b'", "\"it's\"| |'a\"b'"},                // the other quote is ordinary
+    {"'\\\"' x", "'\\\"'| |x"},                              // backslash pairs with either quote
+    {"c = '\\\\';\nd';", "c| |=| |'\\\\';\nd'|;"},           // '\\' does not close
+    {"x = \"abc", "x| |=| |\"abc"},                          // unterminated literal at the end
+    {"a /* b\nc", "a| "},                                    // unterminated comment at the end
+    {"/* \" */ \"\nz */ y", " |y"},                          // a literal in a comment hides "*/"
+    {"/* /* */ x\n*/ y", " |y"},                             // a nested comment needs its own end
     {"\"//\" \"/*\" \"#$@\"", "\"//\"| |\"/*\"| |\"#$@\""},  // literals are text only
 };
 

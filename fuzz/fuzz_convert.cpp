@@ -1,7 +1,7 @@
 // fuzz/fuzz_convert.cpp: the whole conversion of one source held in memory, as the
 // driver assembles it from the seven run objects, with #include served from memory.
-// Input: "-d texts \0 source \0 f.h", each part optional from the left: without a
-// NUL the whole input is the source; -d texts are one per line, "name[=value]".
+// Input: "defines \0 source \0 f.h", all source when it holds no NUL; the defines
+// are one -d text a line ("name[=value]"), f.h is served to #include "f.h".
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -13,8 +13,13 @@ artifacts="$build/fuzz-artifacts"
 # Inputs per harness: about a minute each for one process (measured with the
 # committed corpus; the first seconds go to replaying it).
 declare -A runs=([fuzz_convert]=3000 [fuzz_tokenizer]=30000 [fuzz_path]=250000)
-options=(-timeout=10 -rss_limit_mb=2048 -max_len=4096)
+declare -A dict=([fuzz_convert]=jmold.dict [fuzz_tokenizer]=jmold.dict [fuzz_path]=path.dict)
 
+# libFuzzer's runtime is packaged apart from clang on Debian (libclang-rt-14-dev).
+if ! ls "$(clang++ -print-runtime-dir)"/libclang_rt.fuzzer*.a >/dev/null 2>&1; then
+  echo "FAIL: clang's libFuzzer runtime is missing (Debian: libclang-rt-14-dev)"
+  exit 1
+fi
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
@@ -28,11 +33,13 @@ for h in fuzz_convert fuzz_tokenizer fuzz_path; do
   bin="$build/fuzz/$h"
   corpus="$root/fuzz/corpus/$h"
   log="$artifacts/$h.log"
+  options=(-timeout=10 -rss_limit_mb=2048 -max_len=4096 -dict="$root/fuzz/${dict[$h]}")
   echo "== $h: replaying $(ls "$corpus" | wc -l) corpus entries"
   # Given files rather than a folder, libFuzzer runs each once and stops.
-  if ! "$bin" "${options[@]}" -artifact_prefix="$artifacts/$h-" "$corpus"/* >"$log" 2>&1; then
-    echo "FAIL: $h replay; see $log"
-    tail -40 "$log"
+  if ! "$bin" "${options[@]}" -artifact_prefix="$artifacts/$h-" "$corpus"/* \
+      >"$artifacts/$h-replay.log" 2>&1; then
+    echo "FAIL: $h replay; see $artifacts/$h-replay.log"
+    tail -40 "$artifacts/$h-replay.log"
     status=1
     continue
   fi

@@ -32,13 +32,17 @@ const char* const kUsageLines[] = {
     "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
     "\n",
     // "\tinFile\t入力ファイル(必須)\n"
-    "\tinFile\t\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x95K\x90{)\n",
+    "\tinFile\t\x93\xFC\x97\xCD\x83t\x83@\x83"
+    "C\x83\x8B(\x95K\x90{)\n",
     // "\toutFile\t出力ファイル(必須)\n"
-    "\toutFile\t\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x95K\x90{)\n",
+    "\toutFile\t\x8Fo\x97\xCD\x83t\x83@\x83"
+    "C\x83\x8B(\x95K\x90{)\n",
     // "\ttagFile\tタグ出力ファイル(オプション)\n"
-    "\ttagFile\t\x83^\x83O\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
+    "\ttagFile\t\x83^\x83O\x8Fo\x97\xCD\x83t\x83@\x83"
+    "C\x83\x8B(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
     // "\tmapFile\t関数・変数名前変更一覧(オプション)\n"
-    "\tmapFile\t\x8A\xD6\x90\x94\x81" "E\x95\xCF\x90\x94\x96\xBC\x91O\x95\xCF\x8DX\x88\xEA\x97\x97"
+    "\tmapFile\t\x8A\xD6\x90\x94\x81"
+    "E\x95\xCF\x90\x94\x96\xBC\x91O\x95\xCF\x8DX\x88\xEA\x97\x97"
     "(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
     "\n",
 };
@@ -123,7 +127,7 @@ std::string RunTool::path(const std::string& relative) const {
 
 bool RunTool::makeFolder(const std::string& relative) const {
   std::string full = path(relative);
-  for (size_t slash = full.find('/', 1); ; slash = full.find('/', slash + 1)) {
+  for (size_t slash = full.find('/', 1);; slash = full.find('/', slash + 1)) {
     std::string prefix = full.substr(0, slash);
     if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
@@ -293,8 +297,8 @@ std::string RunTool::tags(const std::string& name, const std::string& numbers) {
   size_t start = 0;
   while (start < numbers.size()) {
     size_t blank = numbers.find(' ', start);
-    std::string n = numbers.substr(start, blank == std::string::npos ? std::string::npos
-                                                                      : blank - start);
+    std::string n =
+        numbers.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
     bytes += name + "\t" + (n == "0" ? "" : ":" + n) + "\r\n";
     if (blank == std::string::npos) break;
     start = blank + 1;

@@ -3,6 +3,7 @@
 // the report lines of a complete run.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 namespace {
 
 // "引数が足りません。\n"
-const char kMsgTooFew[] = "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\n";
+const char kMsgTooFew[] =
+    "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\n";
 
 struct UsageCase {
   const char* what;
@@ -38,8 +41,7 @@ TEST(CommandLine, UsageEndsWithStatus255) {
     RunTool tool;
     ASSERT_TRUE(tool.write("in.java", "a\r\n"));
     EXPECT_EQ(255, tool.run(c.args));
-    EXPECT_EQ(RunTool::banner() + (c.tooFew ? kMsgTooFew : "") + RunTool::usage(),
-              tool.console());
+    EXPECT_EQ(RunTool::banner() + (c.tooFew ? kMsgTooFew : "") + RunTool::usage(), tool.console());
     EXPECT_EQ("in.java", tool.listing());  // nothing written
   }
 }
@@ -52,17 +54,17 @@ struct DefineCase {
 };
 
 const DefineCase kDefineCases[] = {
-    {{"-dDEBUG"}, ",LEVEL,h,X"},                // empty value
+    {{"-dDEBUG"}, ",LEVEL,h,X"},  // empty value
     {{"-dLEVEL=2"}, "DEBUG,2,h,X"},
-    {{"-DX=1"}, "DEBUG,LEVEL,h,1"},             // capital D
-    {{"-dh"}, "DEBUG,LEVEL,,X"},                // d takes the rest: h is a name here
-    {{"-d=1"}, "DEBUG,LEVEL,h,X"},              // empty name: nothing defined
-    {{"-d"}, "DEBUG,LEVEL,h,X"},                // letter at the end: nothing defined
-    {{"-xdX=3"}, "DEBUG,LEVEL,h,3"},            // x ignored before d
-    {{"-dX=1", "-dX=2"}, "DEBUG,LEVEL,h,2"},    // a later definition replaces
-    {{"-dX=a=b"}, "DEBUG,LEVEL,h,a=b"},         // the value runs past a second =
+    {{"-DX=1"}, "DEBUG,LEVEL,h,1"},                // capital D
+    {{"-dh"}, "DEBUG,LEVEL,,X"},                   // d takes the rest: h is a name here
+    {{"-d=1"}, "DEBUG,LEVEL,h,X"},                 // empty name: nothing defined
+    {{"-d"}, "DEBUG,LEVEL,h,X"},                   // letter at the end: nothing defined
+    {{"-xdX=3"}, "DEBUG,LEVEL,h,3"},               // x ignored before d
+    {{"-dX=1", "-dX=2"}, "DEBUG,LEVEL,h,2"},       // a later definition replaces
+    {{"-dX=a=b"}, "DEBUG,LEVEL,h,a=b"},            // the value runs past a second =
     {{"-dX=\x82\xA0"}, "DEBUG,LEVEL,h,\x82\xA0"},  // bytes of the value come back unchanged
-    {{"-", "-dX=4"}, "DEBUG,LEVEL,h,4"},        // a lone - is ignored
+    {{"-", "-dX=4"}, "DEBUG,LEVEL,h,4"},           // a lone - is ignored
 };
 
 TEST(CommandLine, DefineSwitches) {
@@ -74,8 +76,7 @@ TEST(CommandLine, DefineSwitches) {
     args.push_back("in.java");
     args.push_back("out.java");
     EXPECT_EQ(0, tool.run(args));
-    EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(),
-              tool.maskedConsole());
+    EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
     EXPECT_EQ(RunTool::crlf({"", c.line}), tool.read("out.java"));
   }
 }
@@ -137,23 +138,28 @@ TEST(CommandLine, FifthPositionalIgnored) {
 // An empty argument fills its slot like any other.
 struct EmptyArgCase {
   std::vector<std::string> args;
-  const char* console;  // after the accepted command line
-  const char* files;    // the folder afterwards
+  int status;
+  std::string tail;   // console after the accepted command line
+  const char* files;  // the folder afterwards
 };
 
 TEST(CommandLine, EmptyArgumentFillsSlot) {
   const EmptyArgCase cases[] = {
-      {{"in.java", "out.java", ""}, RunTool::kMsgCannotSave, "in.java|out.java"},
-      {{"in.java", ""}, RunTool::kMsgCannotSave, "in.java"},
-      {{"", "a", "b"}, RunTool::kMsgCannotOpen, "in.java"},
+      {{"in.java", "out.java", ""},
+       1,
+       RunTool::format(RunTool::kMsgCannotSave, ""),
+       "in.java|out.java"},
+      {{"in.java", ""}, 1, RunTool::format(RunTool::kMsgCannotSave, ""), "in.java"},
+      {{"", "a", "b"}, 1, RunTool::format(RunTool::kMsgCannotOpen, ""), "in.java"},
+      // A map file that cannot be created is skipped without a word.
+      {{"in.java", "out.java", "out.tag", ""}, 0, RunTool::finished(), "in.java|out.java|out.tag"},
   };
   for (const EmptyArgCase& c : cases) {
     SCOPED_TRACE(c.files);
     RunTool tool;
     ASSERT_TRUE(tool.write("in.java", "a"));
-    EXPECT_EQ(1, tool.run(c.args));
-    EXPECT_EQ(RunTool::started(c.args[0], c.args[1]) + RunTool::format(c.console, ""),
-              tool.console());
+    EXPECT_EQ(c.status, tool.run(c.args));
+    EXPECT_EQ(RunTool::started(c.args[0], c.args[1]) + c.tail, tool.maskedConsole());
     EXPECT_EQ(c.files, tool.listing());
   }
 }

@@ -2,6 +2,8 @@
 // and includes, outputs that cannot be saved, size and memory limits, a closed
 // stdout. Each case checks the console bytes, the status and every file left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -35,7 +37,8 @@ const std::string kRule80 = std::string(80, '-') + "\n";
 const std::string kMap = kRule80 + "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kRule80 +
                          "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kRule80;
 // Results of an earlier run that a failure must leave alone.
-const Files kOld = {{"out.java", "old out\r\n"}, {"out.tag", "old tag\r\n"}, {"out.map", "old map\n"}};
+const Files kOld = {
+    {"out.java", "old out\r\n"}, {"out.tag", "old tag\r\n"}, {"out.map", "old map\n"}};
 
 const std::vector<std::string> kAllFour = {"Main.java", "out.java", "out.tag", "out.map"};
 
@@ -61,11 +64,7 @@ std::string longNames() {
   return s;
 }
 
-std::string shortLinesOut() {
-  std::string s = "\r\n";
-  for (int i = 0; i < 150; ++i) s += "a\r\n";
-  return s;
-}
+std::string shortLinesOut() { return "\r\n" + shortLines(); }
 
 struct FailureCase {
   const char* what;
@@ -79,73 +78,155 @@ struct FailureCase {
 };
 
 const FailureCase kCases[] = {
-    {"input missing", {}, {"missing.java", "out.java", "out.tag", "out.map"}, {},
+    {"input missing",
+     {},
+     {"missing.java", "out.java", "out.tag", "out.map"},
+     {},
      RunTool::started("missing.java", "out.java") +
          RunTool::format(RunTool::kMsgCannotOpen, "missing.java"),
-     1, {}, ""},
-    {"input is a directory", {{"dir/keep", ""}}, {"dir", "out.java"}, {},
-     RunTool::started("dir", "out.java") + RunTool::format(RunTool::kMsgCannotOpen, "dir"), 1, {},
+     1,
+     {},
+     ""},
+    {"input is a directory",
+     {{"dir/keep", ""}},
+     {"dir", "out.java"},
+     {},
+     RunTool::started("dir", "out.java") + RunTool::format(RunTool::kMsgCannotOpen, "dir"),
+     1,
+     {},
      "dir"},
-    {"include of a directory", {{"Main.java", "#include \"inc.h\""}, {"inc.h/keep", ""}},
-     kAllFour, {},
+    {"include of a directory",
+     {{"Main.java", "#include \"inc.h\""}, {"inc.h/keep", ""}},
+     kAllFour,
+     {},
      started() + RunTool::format(RunTool::kMsgIncludeOpen, "Main.java", 1, "inc.h") +
          RunTool::kMsgConvertFailed,
-     1, {}, "Main.java|inc.h"},
-    {"include of a missing file", {{"Main.java", "a\r\n#include \"gone.h\""}},
-     kAllFour, {},
+     1,
+     {},
+     "Main.java|inc.h"},
+    {"include of a missing file",
+     {{"Main.java", "a\r\n#include \"gone.h\""}},
+     kAllFour,
+     {},
      started() + RunTool::format(RunTool::kMsgIncludeOpen, "Main.java", 2, "gone.h") +
          RunTool::kMsgConvertFailed,
-     1, {}, "Main.java"},
-    {"output in a missing folder", with({{"Main.java", kSource}}, kOld),
-     {"Main.java", "nodir/out.java", "out.tag", "out.map"}, {},
-     RunTool::started("Main.java", "nodir/out.java") + cannotSave("nodir/out.java"), 1, kOld,
+     1,
+     {},
+     "Main.java"},
+    {"output in a missing folder",
+     with({{"Main.java", kSource}}, kOld),
+     {"Main.java", "nodir/out.java", "out.tag", "out.map"},
+     {},
+     RunTool::started("Main.java", "nodir/out.java") + cannotSave("nodir/out.java"),
+     1,
+     kOld,
      "Main.java|out.java|out.map|out.tag"},
-    {"output under a regular file", {{"Main.java", kSource}, {"plain", "p"}},
-     {"Main.java", "plain/out.java", "out.tag"}, {},
-     RunTool::started("Main.java", "plain/out.java") + cannotSave("plain/out.java"), 1,
-     {{"plain", "p"}, {"out.tag", RunTool::kNoFile}}, "Main.java|plain"},
-    {"output to a full disk", {{"Main.java", kSource}}, {"Main.java", "/dev/full", "out.tag"}, {},
-     RunTool::started("Main.java", "/dev/full") + cannotSave("/dev/full"), 1,
-     {{"out.tag", RunTool::kNoFile}}, "Main.java"},
-    {"output past the file-size limit", with({{"Main.java", std::string(4000, 'x')}}, kOld),
-     kAllFour, {.fileSizeBytes = 1024},
-     started() + cannotSave("out.java"), 1, kOld, "Main.java|out.java|out.map|out.tag"},
-    {"tag past the file-size limit", with({{"Main.java", shortLines()}}, kOld),
-     kAllFour, {.fileSizeBytes = 1024},
-     started() + cannotSave("out.tag"), 1,
+    {"output under a regular file",
+     {{"Main.java", kSource}, {"plain", "p"}},
+     {"Main.java", "plain/out.java", "out.tag"},
+     {},
+     RunTool::started("Main.java", "plain/out.java") + cannotSave("plain/out.java"),
+     1,
+     {{"plain", "p"}, {"out.tag", RunTool::kNoFile}},
+     "Main.java|plain"},
+    {"output to a full disk",
+     {{"Main.java", kSource}},
+     {"Main.java", "/dev/full", "out.tag"},
+     {},
+     RunTool::started("Main.java", "/dev/full") + cannotSave("/dev/full"),
+     1,
+     {{"out.tag", RunTool::kNoFile}},
+     "Main.java"},
+    {"output past the file-size limit",
+     with({{"Main.java", std::string(4000, 'x')}}, kOld),
+     kAllFour,
+     {.fileSizeBytes = 1024},
+     started() + cannotSave("out.java"),
+     1,
+     kOld,
+     "Main.java|out.java|out.map|out.tag"},
+    {"tag past the file-size limit",
+     with({{"Main.java", shortLines()}}, kOld),
+     kAllFour,
+     {.fileSizeBytes = 1024},
+     started() + cannotSave("out.tag"),
+     1,
      {{"out.java", shortLinesOut()}, {"out.tag", "old tag\r\n"}, {"out.map", "old map\n"}},
      "Main.java|out.java|out.map|out.tag"},
-    {"map past the file-size limit", with({{"Main.java", longNames()}}, kOld),
-     kAllFour, {.fileSizeBytes = 1024},
-     started() + cannotSave("out.map"), 1,
+    {"map past the file-size limit",
+     with({{"Main.java", longNames()}}, kOld),
+     kAllFour,
+     {.fileSizeBytes = 1024},
+     started() + cannotSave("out.map"),
+     1,
      {{"out.java", RunTool::lines("|_; A; B; C; D; E; F; G; H; I; ")},
-      {"out.tag", RunTool::tags("Main.java", "0 1")}, {"out.map", "old map\n"}},
+      {"out.tag", RunTool::tags("Main.java", "0 1")},
+      {"out.map", "old map\n"}},
      "Main.java|out.java|out.map|out.tag"},
-    {"tag to a full disk", {{"Main.java", kSource}}, {"Main.java", "out.java", "/dev/full"}, {},
-     started() + cannotSave("/dev/full"), 1, {{"out.java", kOut}}, "Main.java|out.java"},
-    {"map in a missing folder", {{"Main.java", kSource}},
-     {"Main.java", "out.java", "out.tag", "missing-dir/x.map"}, {}, started() + RunTool::finished(),
-     0, {{"out.java", kOut}, {"out.tag", kTag}}, "Main.java|out.java|out.tag"},
-    {"map under a regular file", {{"Main.java", kSource}, {"regular-file", "r"}},
-     {"Main.java", "out.java", "out.tag", "regular-file/x.map"}, {},
-     started() + RunTool::finished(), 0,
+    {"tag to a full disk",
+     {{"Main.java", kSource}},
+     {"Main.java", "out.java", "/dev/full"},
+     {},
+     started() + cannotSave("/dev/full"),
+     1,
+     {{"out.java", kOut}},
+     "Main.java|out.java"},
+    {"map in a missing folder",
+     {{"Main.java", kSource}},
+     {"Main.java", "out.java", "out.tag", "missing-dir/x.map"},
+     {},
+     started() + RunTool::finished(),
+     0,
+     {{"out.java", kOut}, {"out.tag", kTag}},
+     "Main.java|out.java|out.tag"},
+    {"map under a regular file",
+     {{"Main.java", kSource}, {"regular-file", "r"}},
+     {"Main.java", "out.java", "out.tag", "regular-file/x.map"},
+     {},
+     started() + RunTool::finished(),
+     0,
      {{"out.java", kOut}, {"out.tag", kTag}, {"regular-file", "r"}},
      "Main.java|out.java|out.tag|regular-file"},
-    {"map to a full disk", {{"Main.java", kSource}},
-     {"Main.java", "out.java", "out.tag", "/dev/full"}, {}, started() + cannotSave("/dev/full"), 1,
-     {{"out.java", kOut}, {"out.tag", kTag}}, "Main.java|out.java|out.tag"},
-    {"failed conversion keeps old results", with({{"Main.java", "a\r\nenum"}}, kOld),
-     kAllFour, {},
-     started() + RunTool::format(RunTool::kMsgBadEnum, "Main.java", 2) +
-         RunTool::kMsgConvertFailed,
-     1, kOld, "Main.java|out.java|out.map|out.tag"},
-    {"complete run replaces old results", with({{"Main.java", kSource}}, kOld),
-     kAllFour, {}, started() + RunTool::finished(), 0,
+    {"map to a full disk",
+     {{"Main.java", kSource}},
+     {"Main.java", "out.java", "out.tag", "/dev/full"},
+     {},
+     started() + cannotSave("/dev/full"),
+     1,
+     {{"out.java", kOut}, {"out.tag", kTag}},
+     "Main.java|out.java|out.tag"},
+    {"failed conversion keeps old results",
+     with({{"Main.java", "a\r\nenum"}}, kOld),
+     kAllFour,
+     {},
+     started() + RunTool::format(RunTool::kMsgBadEnum, "Main.java", 2) + RunTool::kMsgConvertFailed,
+     1,
+     kOld,
+     "Main.java|out.java|out.map|out.tag"},
+    {"complete run replaces old results",
+     with({{"Main.java", kSource}}, kOld),
+     kAllFour,
+     {},
+     started() + RunTool::finished(),
+     0,
      {{"out.java", kOut}, {"out.tag", kTag}, {"out.map", kMap}},
      "Main.java|out.java|out.map|out.tag"},
+    // A device that ends is read like a file: /dev/stdin is /dev/null here.
+    {"input from a device",
+     {},
+     {"/dev/stdin", "out.java", "out.tag"},
+     {},
+     RunTool::started("/dev/stdin", "out.java") + RunTool::finished(),
+     0,
+     {{"out.java", "\r\n"}, {"out.tag", "/dev/stdin\t\r\n"}},
+     "out.java|out.tag"},
     // Console text must go nowhere, least of all into a file opened as descriptor 1.
-    {"stdout closed", {{"Main.java", kSource}},
-     kAllFour, {.closeStdout = true}, "", 0,
+    {"stdout closed",
+     {{"Main.java", kSource}},
+     kAllFour,
+     {.closeStdout = true},
+     "",
+     0,
      {{"out.java", kOut}, {"out.tag", kTag}, {"out.map", kMap}},
      "Main.java|out.java|out.map|out.tag"},
 };
@@ -161,6 +242,25 @@ TEST(Failure, ConsoleStatusAndFiles) {
     for (const auto& f : c.after) EXPECT_EQ(f.second, tool.read(f.first)) << f.first;
     EXPECT_EQ(c.listing, tool.listing());
   }
+}
+
+TEST(Failure, SaveThroughLinkKeepsLinkAndMode) {
+  // The link stays a link, its target gets the new bytes and keeps its mode, and
+  // the temporary file lived beside the target, not beside the link.
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main.java", kSource));
+  ASSERT_TRUE(tool.write("real/t.java", "old out\r\n"));
+  ASSERT_EQ(0, chmod(tool.path("real/t.java").c_str(), 0600));
+  ASSERT_EQ(0, symlink("real/t.java", tool.path("out.java").c_str()));
+  EXPECT_EQ(0, tool.run({"Main.java", "out.java"}));
+  struct stat link, target;
+  ASSERT_EQ(0, lstat(tool.path("out.java").c_str(), &link));
+  ASSERT_EQ(0, stat(tool.path("real/t.java").c_str(), &target));
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(0600u, target.st_mode & 07777u);
+  EXPECT_EQ(kOut, tool.read("real/t.java"));
+  EXPECT_EQ("Main.java|out.java|real", tool.listing());
+  EXPECT_EQ("t.java", tool.listing("real"));
 }
 
 TEST(Failure, EndlessIncludeStopsAtLoadLimit) {

@@ -21,6 +21,9 @@ struct IncludeCase {
 };
 
 const char kMain[] = "src/Main.java";
+// "ディレクトリ" in UTF-8, as folder names are on this platform.
+const std::string kUtf8Dir =
+    "\xE3\x83\x87\xE3\x82\xA3\xE3\x83\xAC\xE3\x82\xAF\xE3\x83\x88\xE3\x83\xAA";
 
 std::string tags(const std::string& name, const char* numbers) {
   return RunTool::tags(name, numbers);
@@ -62,6 +65,12 @@ const IncludeCase kIncludeCases[] = {
      "|||b||",
      tags(kMain, "0") + tags("src/inc/a.h", "0") + tags("src/inc/b.h", "0 1") +
          tags("src/inc/a.h", "1") + tags(kMain, "1")},
+    // A UTF-8 folder name passes byte for byte into the resolved path and the tags.
+    {"UTF-8 folder",
+     {{kUtf8Dir + "/Main.java", "#include \"a.h\""}, {kUtf8Dir + "/a.h", "u"}},
+     "||u|",
+     tags(kUtf8Dir + "/Main.java", "0") + tags(kUtf8Dir + "/a.h", "0 1") +
+         tags(kUtf8Dir + "/Main.java", "1")},
     {"missing extension taken from the includer",
      {{kMain, "#include \"Util\""}, {"src/Util.java", "u"}},
      "||u|",
@@ -129,27 +138,54 @@ struct IncludeFailCase {
   const char* message;  // an include message, formatted as below
   const char* file;     // the including file
   int line;
-  const char* name;     // the name as written
+  const char* name;  // the name as written
 };
 
 const IncludeFailCase kIncludeFailCases[] = {
-    {"missing file", {{kMain, "a\r\n#include \"nope.h\""}}, RunTool::kMsgIncludeOpen, kMain, 2,
+    {"missing file",
+     {{kMain, "a\r\n#include \"nope.h\""}},
+     RunTool::kMsgIncludeOpen,
+     kMain,
+     2,
      "nope.h"},
-    {"missing file in angle brackets", {{kMain, "#include <nope.h>"}}, RunTool::kMsgIncludeOpen,
-     kMain, 1, "nope.h"},
+    {"missing file in angle brackets",
+     {{kMain, "#include <nope.h>"}},
+     RunTool::kMsgIncludeOpen,
+     kMain,
+     1,
+     "nope.h"},
     {"missing file inside an included file",
      {{kMain, "#include \"inc/a.h\""}, {"src/inc/a.h", "x\r\n#include \"gone.h\""}},
-     RunTool::kMsgIncludeOpen, "src/inc/a.h", 2, "gone.h"},
-    {"unquoted name loses its first and last code", {{kMain, "#include sub.h"}},
-     RunTool::kMsgIncludeOpen, kMain, 1, "u"},
-    {"line of a name that ran on", {{kMain, "#include <nope.h\r\nz"}}, RunTool::kMsgIncludeOpen,
-     kMain, 2, "nope.h"},
-    {"file that includes itself", {{kMain, "#include \"Main.java\""}}, RunTool::kMsgIncludeDepth,
-     kMain, 1, "Main.java"},
+     RunTool::kMsgIncludeOpen,
+     "src/inc/a.h",
+     2,
+     "gone.h"},
+    {"unquoted name loses its first and last code",
+     {{kMain, "#include sub.h"}},
+     RunTool::kMsgIncludeOpen,
+     kMain,
+     1,
+     "u"},
+    {"line of a name that ran on",
+     {{kMain, "#include <nope.h\r\nz"}},
+     RunTool::kMsgIncludeOpen,
+     kMain,
+     2,
+     "nope.h"},
+    {"file that includes itself",
+     {{kMain, "#include \"Main.java\""}},
+     RunTool::kMsgIncludeDepth,
+     kMain,
+     1,
+     "Main.java"},
     // No blank after the word: the literal is dropped and the empty name is the
     // includer itself.
-    {"include without a blank", {{kMain, "#include\"x.h\""}, {"src/x.h", "b"}},
-     RunTool::kMsgIncludeDepth, kMain, 1, ""},
+    {"include without a blank",
+     {{kMain, "#include\"x.h\""}, {"src/x.h", "b"}},
+     RunTool::kMsgIncludeDepth,
+     kMain,
+     1,
+     ""},
 };
 
 TEST(Include, FailuresStopTheRun) {
@@ -158,8 +194,8 @@ TEST(Include, FailuresStopTheRun) {
     RunTool tool;
     runFiles(&tool, c.files);
     EXPECT_EQ(1, tool.status());
-    EXPECT_EQ(RunTool::started(kMain, "out.java") + RunTool::format(c.message, c.file, c.line, c.name) +
-                  RunTool::kMsgConvertFailed,
+    EXPECT_EQ(RunTool::started(kMain, "out.java") +
+                  RunTool::format(c.message, c.file, c.line, c.name) + RunTool::kMsgConvertFailed,
               tool.console());
     EXPECT_EQ("src", tool.listing());  // nothing saved
   }
@@ -213,7 +249,8 @@ TEST(Include, LevelTwoHundredOneRefused) {
 
 TEST(Include, GuardStopsSelfInclusion) {
   RunTool tool;
-  runFiles(&tool, {{"Main.java", "#ifndef G\r\n#define G\r\n#include \"Main.java\"\r\n#endif\r\nx"}});
+  runFiles(&tool,
+           {{"Main.java", "#ifndef G\r\n#define G\r\n#include \"Main.java\"\r\n#endif\r\nx"}});
   EXPECT_EQ(0, tool.status());
   EXPECT_EQ(RunTool::lines("||||x|||x"), tool.read("out.java"));
   EXPECT_EQ(tags("Main.java", "0 1 0 4 5 3 4 5"), tool.read("out.tag"));
@@ -238,10 +275,10 @@ const EnumCase kEnumCases[] = {
     {{"-dX"}, "enum {\r\n#ifdef X\r\nA,\r\n#endif\r\nB }; A B", "| 0 1"},
     {{}, "#define NEG -3\r\nenum { A = NEG, B }; A B", "| -3 -2"},
     {{}, "enum { A = 2147483647, B }; B", "| -2147483648"},
-    {{}, "#define RED 9\r\nenum { RED = 2 }; RED", "| 2"},            // the constant hides the macro
-    {{}, "#define A 7\r\nenum { A = 1, B = A }; B", "| 7"},          // in a value the macro comes first
-    {{}, "enum E { X } class C { int a; } b", "| } b"},              // no ; after } swallows
-    {{}, "enum { A,\r\n#define Q\r\n, R }; Q R", "| 1 2"},           // #define in a block is not run
+    {{}, "#define RED 9\r\nenum { RED = 2 }; RED", "| 2"},   // the constant hides the macro
+    {{}, "#define A 7\r\nenum { A = 1, B = A }; B", "| 7"},  // in a value the macro comes first
+    {{}, "enum E { X } class C { int a; } b", "| } b"},      // no ; after } swallows
+    {{}, "enum { A,\r\n#define Q\r\n, R }; Q R", "| 1 2"},   // #define in a block is not run
 };
 
 TEST(Include, EnumConstants) {
@@ -259,7 +296,10 @@ TEST(Include, EnumConstants) {
 
 TEST(Include, EnumWithoutBraceOrEndFails) {
   const std::pair<const char*, int> cases[] = {
-      {"enum", 1}, {"enum x\r\ny", 2}, {"x\r\nenum { A, B", 2}, {"enum { A }", 1},
+      {"enum", 1},
+      {"enum x\r\ny", 2},
+      {"x\r\nenum { A, B", 2},
+      {"enum { A }", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);

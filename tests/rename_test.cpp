@@ -64,9 +64,8 @@ const MapCase kMapCases[] = {
      "4\n\tB  -> C\n\t_x -> B\n\ta1 -> A\n\tb  -> _\n"},
     {"marker in inactive section makes no entry", "#ifdef X\r\n$a;\r\n#endif\r\n$b;", "0\n",
      "1\n\tb -> _\n"},
-    {"long name written whole, filler from full length",
-     "$" + std::string(1500, 'a') + "; $b;", "0\n",
-     "2\n\t" + std::string(1500, 'a') + " -> _\n\tb " + std::string(1499, ' ') + "-> A\n"},
+    {"long name written whole, filler from full length", "$" + std::string(1500, 'a') + "; $b;",
+     "0\n", "2\n\t" + std::string(1500, 'a') + " -> _\n\tb " + std::string(1499, ' ') + "-> A\n"},
 };
 
 TEST(RenameMap, ListsInCodeOrderAligned) {
@@ -101,13 +100,13 @@ const MarkerCase kMarkerCases[] = {
     {"$ x;", "|_;", "0 1"},
     {"@Override void f()", "|_ void f()", "0 1"},
     {"$f(); $v; $f = $v;", "|_(); _; A = _;", "0 1"},  // two name spaces
-    {"$$x", "|_x", "0 1"},                          // the second marker is the name
-    {"x = $\r\ny;", "|x = _;", "0 2"},              // line break dropped with the marker
-    {"$run\r\n(1);\r\nz", "|_|(1);|z", "0 1 2 3"},  // ( on the next line: a function
-    {"$v\r\n\r\n= 1;", "|_||= 1;", "0 2 2 3"},      // both breaks emitted at "="
-    {"x $", "|x ", "0 1"},                          // no name before the end
-    {"y = $v", "|y = _", "0 1"},                    // end of input after the name
-    {"#define M $m\r\nM = 1;", "|_ = 1;", "0 2"},   // a marker from a macro
+    {"$$x", "|_x", "0 1"},                             // the second marker is the name
+    {"x = $\r\ny;", "|x = _;", "0 2"},                 // line break dropped with the marker
+    {"$run\r\n(1);\r\nz", "|_|(1);|z", "0 1 2 3"},     // ( on the next line: a function
+    {"$v\r\n\r\n= 1;", "|_||= 1;", "0 2 2 3"},         // both breaks emitted at "="
+    {"x $", "|x ", "0 1"},                             // no name before the end
+    {"y = $v", "|y = _", "0 1"},                       // end of input after the name
+    {"#define M $m\r\nM = 1;", "|_ = 1;", "0 2"},      // a marker from a macro
     {"#ifdef X\r\n$a;\r\n#endif\r\n$b;", "||_;", "0 3 4"},
     {"#define S $\r\nS v; $w", "|_; A", "0 2"},
     {"\"$a\" $b", "|\"$a\" _", "0 1"},  // no marker inside a literal

@@ -10,14 +10,37 @@ namespace {
 const size_t kBlockBytes = size_t(1) << 20;
 const char* const kSeparators[] = {"\r\n", "\r", "\n"};
 
-// Reads the whole file into a buffer with one spare byte for a final 0. Returns
-// false on a read error or when the file is larger than the load limit.
+// Drops every NUL byte in place; returns the new length.
+size_t dropNuls(char* bytes, size_t n) {
+  char* end = bytes + n;
+  char* hole = static_cast<char*>(std::memchr(bytes, 0, n));
+  if (!hole) return n;
+  char* out = hole;
+  char* p = hole;
+  while (p < end) {
+    // Whole words of NULs go at once: a device of zeros is dropped quickly.
+    uint64_t word = 1;
+    if (end - p >= 8) std::memcpy(&word, p, 8);
+    if (word == 0) {
+      p += 8;
+      continue;
+    }
+    if (*p) *out++ = *p;
+    ++p;
+  }
+  return static_cast<size_t>(out - bytes);
+}
+
+// Reads the whole file, NUL bytes dropped as they come, into a buffer with one
+// spare byte for a final 0. Returns false on a read error or once more bytes than
+// the load limit were read (so a device that never ends ends the load).
 bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
   // A regular file is read into a buffer of its size (plus room to see the end);
   // anything else grows as it comes.
   int64_t hint = file->sizeHint();
-  size_t capacity = size_t(1) << 16, used = 0;
-  if (hint > 0 && uint64_t(hint) < TCobjText::kMaxLoadBytes) capacity = size_t(hint) + 2;
+  if (hint > 0 && uint64_t(hint) > TCobjText::kMaxLoadBytes) return false;
+  size_t capacity = hint > 0 ? size_t(hint) + 2 : size_t(1) << 20, used = 0;
+  uint64_t total = 0;
   std::unique_ptr<char[]> buf(new char[capacity]);
   for (;;) {
     if (capacity - used < 2) {
@@ -29,24 +52,13 @@ bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
     long got = file->read(buf.get() + used, capacity - used - 1);
     if (got < 0) return false;
     if (got == 0) break;
-    used += static_cast<size_t>(got);
-    if (used > TCobjText::kMaxLoadBytes) return false;
+    total += static_cast<uint64_t>(got);
+    if (total > TCobjText::kMaxLoadBytes) return false;
+    used += dropNuls(buf.get() + used, static_cast<size_t>(got));
   }
   *out = std::move(buf);
   *size = used;
   return true;
-}
-
-// Drops every NUL byte in place; returns the new length.
-size_t dropNuls(char* bytes, size_t n) {
-  char* end = bytes + n;
-  char* hole = static_cast<char*>(std::memchr(bytes, 0, n));
-  if (!hole) return n;
-  char* out = hole;
-  for (char* p = hole; p < end; ++p) {
-    if (*p) *out++ = *p;
-  }
-  return static_cast<size_t>(out - bytes);
 }
 
 }  // namespace
@@ -139,7 +151,6 @@ int TCobjText::load(const char* path) {
   std::unique_ptr<char[]> bytes;
   size_t n = 0;
   if (!readAll(&file, &bytes, &n)) return 0;
-  n = dropNuls(bytes.get(), n);
   splitInto(bytes.get(), n);
   // Loaded bytes sit in front of the arena so later insertions keep filling the
   // arena's last block.

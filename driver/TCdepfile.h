@@ -1,0 +1,33 @@
+// driver/TCdepfile.h: the dependency file of one converted file in Make's syntax:
+// the output depends on every file its tag file names, and each file but the
+// input gets an empty rule of its own, so that a deleted header does not stop make.
+#ifndef JMOLD_DRIVER_TCDEPFILE_H
+#define JMOLD_DRIVER_TCDEPFILE_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TCtagReader;
+
+class TCdepfile {
+ public:
+  // Takes each file the tag file names, once, in the order they first appear (so
+  // the input file comes first). Returns 1, or 0 when a name holds a line break,
+  // which Make cannot express (*broken then gets the line number in the tag file).
+  int collect(const TCtagReader& tags, long* broken);
+  const std::vector<std::string>& names() const { return names_; }
+
+  // Appends "TARGET: NAME...\n" and then "NAME:\n" for every name after the first.
+  // Returns 1, or 0 when the target holds a line break (nothing appended then).
+  int render(std::string_view target, std::string* out) const;
+  // Appends name escaped for Make: blanks and "#" with a backslash (doubling the
+  // backslashes just before them, and those at the end), "$" as "$$".
+  static void appendEscaped(std::string_view name, std::string* out);
+  static bool hasLineBreak(std::string_view name);
+
+ private:
+  std::vector<std::string> names_;
+};
+
+#endif  // JMOLD_DRIVER_TCDEPFILE_H

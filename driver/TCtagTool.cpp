@@ -1,0 +1,163 @@
+// driver/TCtagTool.cpp: argument checks and file access of the three subcommands;
+// the work itself is done by TCtrace, TCdepfile and TCconsoleRun. Messages are
+// English UTF-8: they go to build logs, not to jmold's Shift-JIS console.
+#include "driver/TCtagTool.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/TCconsoleRun.h"
+#include "driver/TCdepfile.h"
+#include "driver/TCtrace.h"
+#include "text/TCfile.h"
+#include "text/TCmapReader.h"
+#include "text/TCobjText.h"
+#include "text/TCtagReader.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: jmold-tag trace OUTFILE TAGFILE [MAPFILE]\n"
+    "       jmold-tag trace --list FILE\n"
+    "       jmold-tag deps TAGFILE OUTFILE [DEPFILE]\n"
+    "       jmold-tag run -- jmold ARGS...\n"
+    "\n"
+    "  trace  copies standard input to standard output, pointing javac diagnostics\n"
+    "         and stack-trace frames of converted files back at their source files,\n"
+    "         lines and names; FILE holds one OUTFILE<TAB>TAGFILE[<TAB>MAPFILE] a line\n"
+    "  deps   writes Make rules making OUTFILE depend on every file TAGFILE names,\n"
+    "         to DEPFILE or to standard output\n"
+    "  run    runs jmold, printing its Shift-JIS console as UTF-8; ends with its status\n";
+
+// The tab-separated fields of one line of a --list file.
+std::vector<std::string> fields(std::string_view line) {
+  std::vector<std::string> result;
+  for (size_t begin = 0;;) {
+    size_t tab = line.find('\t', begin);
+    result.emplace_back(line.substr(begin, tab == std::string_view::npos ? tab : tab - begin));
+    if (tab == std::string_view::npos) return result;
+    begin = tab + 1;
+  }
+}
+
+}  // namespace
+
+int TCtagTool::run(int argc, char** argv) {
+  if (argc < 2) return usage(stderr, 1);
+  std::string_view command = argv[1];
+  if (command == "trace") return trace(argc - 2, argv + 2);
+  if (command == "deps") return deps(argc - 2, argv + 2);
+  if (command == "run") return runJmold(argc - 2, argv + 2);
+  if (command == "-h" || command == "--help") return usage(stdout, 0);
+  std::fprintf(stderr, "jmold-tag: unknown command %s\n", argv[1]);
+  return usage(stderr, 1);
+}
+
+int TCtagTool::trace(int argc, char** argv) {
+  if (argc < 2 || argc > 3) return usage(stderr, 1);
+  TCtrace trace(workingDir());
+  int ok = argc == 2 && std::strcmp(argv[0], "--list") == 0
+               ? addListed(&trace, argv[1])
+               : addTraced(&trace, argv[0], argv[1], argc == 3 ? argv[2] : nullptr);
+  // Even with a file missing the input is copied, so no diagnostic is lost.
+  int copied = trace.filter(stdin, stdout);
+  return ok && copied ? 0 : 1;
+}
+
+int TCtagTool::addTraced(TCtrace* trace, const char* outFile, const char* tagFile,
+                         const char* mapFile) {
+  TCtagReader tags;
+  if (!tags.load(tagFile)) {
+    std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", tagFile);
+    return 0;
+  }
+  TCmapReader map;
+  int ok = 1;
+  if (mapFile && !map.load(mapFile)) {
+    std::fprintf(stderr, "jmold-tag: cannot read map file %s\n", mapFile);
+    ok = 0;
+  }
+  trace->addFile(outFile, std::move(tags), std::move(map));
+  return ok;
+}
+
+int TCtagTool::addListed(TCtrace* trace, const char* listFile) {
+  TCobjText list;
+  if (!list.load(listFile)) {
+    std::fprintf(stderr, "jmold-tag: cannot read list file %s\n", listFile);
+    return 0;
+  }
+  int ok = 1;
+  for (long i = 0; i < list.lineCount(); ++i) {
+    if (list.lineLength(i) == 0) continue;
+    std::vector<std::string> f = fields(std::string_view(list.line(i), list.lineLength(i)));
+    if (f.size() < 2 || f.size() > 3) {
+      std::fprintf(stderr, "jmold-tag: %s:%ld: expected OUTFILE<TAB>TAGFILE[<TAB>MAPFILE]\n",
+                   listFile, i + 1);
+      ok = 0;
+      continue;
+    }
+    const char* map = f.size() == 3 ? f[2].c_str() : nullptr;
+    ok &= addTraced(trace, f[0].c_str(), f[1].c_str(), map);
+  }
+  return ok;
+}
+
+int TCtagTool::deps(int argc, char** argv) {
+  if (argc < 2 || argc > 3) return usage(stderr, 1);
+  TCtagReader tags;
+  if (!tags.load(argv[0])) {
+    std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", argv[0]);
+    return 1;
+  }
+  TCdepfile depfile;
+  long broken = 0;
+  if (!depfile.collect(tags, &broken)) {
+    std::fprintf(stderr, "jmold-tag: %s:%ld: a file name holds a line break, which Make cannot read\n",
+                 argv[0], broken);
+    return 1;
+  }
+  std::string text;
+  if (!depfile.render(argv[1], &text)) {
+    std::fprintf(stderr, "jmold-tag: the output name holds a line break, which Make cannot read\n");
+    return 1;
+  }
+  return writeDepfile(argc == 3 ? argv[2] : nullptr, text);
+}
+
+// Saved whole or not at all, so that make never reads half a depfile.
+int TCtagTool::writeDepfile(const char* path, const std::string& text) {
+  if (!path) {
+    bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return ok && std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  TCfile file;
+  if (file.open(path, TCfile::Write) && file.write(text.data(), text.size()) && file.commit()) {
+    return 0;
+  }
+  std::fprintf(stderr, "jmold-tag: cannot write %s\n", path);
+  return 1;
+}
+
+int TCtagTool::runJmold(int argc, char** argv) {
+  int first = argc > 0 && std::strcmp(argv[0], "--") == 0 ? 1 : 0;
+  if (first >= argc) return usage(stderr, 1);
+  return TCconsoleRun::run(argv + first);
+}
+
+int TCtagTool::usage(FILE* to, int status) {
+  std::fputs(kUsage, to);
+  return status;
+}
+
+std::string TCtagTool::workingDir() {
+  char* dir = getcwd(nullptr, 0);
+  std::string result(dir ? dir : "/");
+  std::free(dir);
+  return result;
+}

@@ -1,0 +1,32 @@
+// driver/TCtagTool.h: the command line of jmold-tag, the companion that fits jmold
+// into a Java build: "trace" maps compiler output back to the sources, "deps"
+// writes a depfile, "run" runs jmold with its console in UTF-8.
+#ifndef JMOLD_DRIVER_TCTAGTOOL_H
+#define JMOLD_DRIVER_TCTAGTOOL_H
+
+#include <cstdio>
+#include <string>
+
+class TCtrace;
+
+class TCtagTool {
+ public:
+  // Runs the command line and returns the exit status: 0 on success, 1 on a
+  // failure (after a message on standard error), for "run" jmold's own status.
+  int run(int argc, char** argv);
+
+ private:
+  // Each subcommand gets the arguments after its name.
+  int trace(int argc, char** argv);
+  int deps(int argc, char** argv);
+  int runJmold(int argc, char** argv);
+  // Loads one converted file's tag and map files into trace; 1, or 0 after a
+  // message when one could not be read (what could be read is still added).
+  int addTraced(TCtrace* trace, const char* outFile, const char* tagFile, const char* mapFile);
+  int addListed(TCtrace* trace, const char* listFile);
+  static int writeDepfile(const char* path, const std::string& text);
+  static int usage(FILE* to, int status);
+  static std::string workingDir();
+};
+
+#endif  // JMOLD_DRIVER_TCTAGTOOL_H
