@@ -66,100 +66,18 @@ bool TCconvert::run() {
   }
 }
 
-namespace {
-
-// What the plain-text scan does at a code up to 0xFF.
-enum PlainAction : unsigned char { kStop, kIdent, kSymbol, kSlash, kStar, kRun };
-
-struct PlainTable {
-  unsigned char action[256];
-  bool identPart[256];
-  PlainTable() {
-    for (int c = 0; c < 256; ++c) {
-      int k = TCstring::classOf(static_cast<uint32_t>(c));
-      bool ident = c == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
-      identPart[c] = ident || k == TCstring::CharDigit;
-      if (ident) {
-        action[c] = kIdent;
-      } else if (k == TCstring::CharControl || c == '#' || c == '$' || c == '@' || c == '"' ||
-                 c == '\'') {
-        action[c] = kStop;
-      } else if (c == '/') {
-        action[c] = kSlash;
-      } else if (c == '*') {
-        action[c] = kStar;
-      } else {
-        action[c] = k == TCstring::CharSymbol ? kSymbol : kRun;
-      }
-    }
-  }
-};
-
-const PlainTable kPlain;
-
-}  // namespace
-
 // Emits the plain text at the front of the current line straight from the line,
-// as the token loop would emit it token by token: blanks, digits, wide and kana
-// runs, symbols and identifiers that name no macro or constant. It stops before
-// anything the loop must look at: a comment, a literal, a directive, a marker, a
-// control code, "enum" or a name to expand.
+// as the token loop would emit it token by token (see scanPlain).
 void TCconvert::emitPlainText() {
-  const char16_t* p = line_.data();
-  uint32_t length = line_.length(), i = 0, last = 0;
-  bool any = false;
-  bool lookUp = macros_->count() != 0 || enums_->count() != 0;
-  while (i < length) {
-    uint32_t c = p[i];
-    uint32_t end = i + 1;
-    if (c > 0xFF) {
-      while (end < length && p[end] > 0xFF) ++end;
-    } else {
-      switch (kPlain.action[c]) {
-        case kStop:
-          goto done;
-        case kIdent: {
-          while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
-          std::u16string_view name(p + i, end - i);
-          if (name == u"enum" || (lookUp && isDefinedName(name))) goto done;
-          break;
-        }
-        case kSlash:
-          if (end < length && (p[end] == '/' || p[end] == '*')) goto done;
-          break;
-        case kStar:
-          if (end < length && p[end] == '/') ++end;  // the "*/" token
-          break;
-        case kRun: {
-          int k = TCstring::classOf(c);
-          while (end < length && p[end] <= 0xFF && TCstring::kClassTable[p[end]] == k) ++end;
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    last = i;
-    i = end;
-    any = true;
-  }
-done:
-  if (!any) return;
-  // The guard bookkeeping of reading these tokens one by one: the line only
-  // shrinks meanwhile, so the run ends exactly when the last token starts within
-  // the source text.
-  if (length - last <= srcLen_) resetRun();
+  uint32_t last;
+  uint32_t n = scanPlain(false, &last);
+  if (n == 0) return;
   size_t from = pending_.size();
-  pending_.resize(from + 2 * size_t(i));
-  size_t n = line_.narrowPrefixInto(i, pending_.data() + from);
-  pending_.resize(from + n);
-  line_.dropFront(i);
-  if (line_.length() < srcLen_) srcLen_ = line_.length();
+  pending_.resize(from + 2 * size_t(n));
+  pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
+  takePlain(n, last);
 }
 
-bool TCconvert::isDefinedName(std::u16string_view name) const {
-  return enums_->contains(name) || macros_->contains(name);
-}
 
 // The # has been read. Conditional words act in every section; the others only in
 // an active one, after the token following the word (normally a blank) is dropped.

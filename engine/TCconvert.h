@@ -81,6 +81,8 @@ class TCconvert {
   bool directive();
   void skipToLineBreak();
   void emitPlainText();
+  uint32_t scanPlain(bool inArguments, uint32_t* last) const;
+  void takePlain(uint32_t n, uint32_t last);
   bool isDefinedName(std::u16string_view name) const;
   void emitEnd();
   void emitLineBreak();

@@ -69,6 +69,13 @@ void TCconvert::collectArguments() {
   call_.argCount = 0;
   int depth = 0;
   for (;;) {
+    // Text that is neither a parenthesis, a comma, a literal nor a comment joins
+    // the argument as it stands, without going through the tokens one by one.
+    uint32_t last, plain = scanPlain(true, &last);
+    if (plain != 0) {
+      arg.appendSlice(line_, 0, plain);
+      takePlain(plain, last);
+    }
     const TCstring& t = nextToken();
     if (t.length() == 0) return;
     uint32_t c = t.at(0);

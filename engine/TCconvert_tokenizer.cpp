@@ -4,7 +4,39 @@
 // open literals and a nested "/*" needs its own "*/".
 #include "engine/TCconvert.h"
 
+#include "text/TCdefTable.h"
 #include "text/TCobjText.h"
+
+namespace {
+
+// What the plain-text scan does at a code up to 0xFF.
+enum PlainAction : unsigned char { kStop, kIdent, kSymbol, kSlash, kStar, kRun };
+
+// One table for the token loop, one for the arguments of a macro call, where names
+// are not looked up and only parentheses, commas, literals and comments matter.
+struct PlainTable {
+  unsigned char action[2][256];
+  bool identPart[256];
+  PlainTable() {
+    for (int c = 0; c < 256; ++c) {
+      int k = TCstring::classOf(static_cast<uint32_t>(c));
+      bool ident = c == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
+      identPart[c] = ident || k == TCstring::CharDigit;
+      unsigned char a = k == TCstring::CharSymbol ? kSymbol : kRun;
+      if (ident) a = kIdent;
+      if (c == '/') a = kSlash;
+      if (c == '*') a = kStar;
+      if (c == '"' || c == '\'') a = kStop;
+      action[1][c] = (c == '(' || c == ')' || c == ',') ? static_cast<unsigned char>(kStop) : a;
+      if (k == TCstring::CharControl || c == '#' || c == '$' || c == '@') a = kStop;
+      action[0][c] = a;
+    }
+  }
+};
+
+const PlainTable kPlain;
+
+}  // namespace
 
 bool TCconvert::takeLine() {
   if (input_->lineCount() == 0) return false;
@@ -114,4 +146,66 @@ void TCconvert::readLiteral() {
       return;
     }
   }
+}
+
+// Measures the plain text at the front of the current line: tokens the caller
+// would only pass on, which the tokenizer would cut exactly as scanned here. For
+// the loop that is blanks, digits, wide and kana runs, symbols and names of no
+// macro or constant; it stops before a comment, a literal, a directive, a marker,
+// a control code, "enum" or a name to expand. Returns the codes measured and sets
+// *last to where the last of those tokens starts.
+uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last) const {
+  const unsigned char* action = kPlain.action[inArguments ? 1 : 0];
+  const char16_t* p = line_.data();
+  uint32_t length = line_.length(), i = 0;
+  bool lookUp = !inArguments && (macros_->count() != 0 || enums_->count() != 0);
+  *last = 0;
+  while (i < length) {
+    uint32_t c = p[i];
+    uint32_t end = i + 1;
+    if (c > 0xFF) {
+      while (end < length && p[end] > 0xFF) ++end;
+    } else {
+      switch (action[c]) {
+        case kStop:
+          return i;
+        case kIdent: {
+          while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
+          if (inArguments) break;
+          std::u16string_view name(p + i, end - i);
+          if (name == u"enum" || (lookUp && isDefinedName(name))) return i;
+          break;
+        }
+        case kSlash:
+          if (end < length && (p[end] == '/' || p[end] == '*')) return i;
+          break;
+        case kStar:
+          if (end < length && p[end] == '/') ++end;  // the "*/" token
+          break;
+        case kRun: {
+          unsigned char k = TCstring::kClassTable[c];
+          while (end < length && p[end] <= 0xFF && TCstring::kClassTable[p[end]] == k) ++end;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    *last = i;
+    i = end;
+  }
+  return i;
+}
+
+// Drops n measured codes with the guard bookkeeping of reading their tokens one by
+// one: the line only shrinks meanwhile, so the run of expansions ends exactly when
+// the last token starts within the source text.
+void TCconvert::takePlain(uint32_t n, uint32_t last) {
+  if (line_.length() - last <= srcLen_) resetRun();
+  line_.dropFront(n);
+  if (line_.length() < srcLen_) srcLen_ = line_.length();
+}
+
+bool TCconvert::isDefinedName(std::u16string_view name) const {
+  return enums_->contains(name) || macros_->contains(name);
 }

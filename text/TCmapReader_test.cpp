@@ -25,6 +25,12 @@ const std::string kGame = RULE FUNCTIONS "2\n"
                                          "\tinit    -> A\n" RULE VARIABLES "1\n"
                                          "\tscore -> _\n" RULE;
 
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
 // What the function list, then the variable list, gives for a generated name:
 // "source/source", with "-" for a name the list lacks.
 std::string lookup(const TCmapReader& map, const char* generated) {
@@ -54,8 +60,7 @@ const LookupCase kCases[] = {
      "x/-"},
     {"rename lines before any count line", "\ta -> _\n" RULE FUNCTIONS "0\n" RULE, "_", "-/-"},
     {"a line without an arrow", RULE FUNCTIONS "1\n\ta _\n" RULE, "_", "-/-"},
-    {"carriage returns added on the way",
-     RULE "\r\n" FUNCTIONS "1\r\n\tdraw -> A\r\n" RULE VARIABLES "0\r\n" RULE, "A", "draw/-"},
+    {"carriage returns added on the way", withCrLf(kGame), "A", "init/-"},
 };
 
 TEST(TCmapReaderTest, FindsSourceNameOfGeneratedName) {
