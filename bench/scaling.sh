@@ -3,15 +3,16 @@
 # times per step and prints time and peak memory, the ratios per step and whether
 # the step stayed linear (at most 12 times the time for 10 times the work).
 #
-#   bench/scaling.sh [--runs 3] [--series NAME]... [--build-dir DIR] [--work DIR]
+#   bench/scaling.sh [--runs 5] [--series NAME]... [--build-dir DIR] [--work DIR]
 #
 # Series: lines (100k, 1M, 10M lines of the default mix; 10M only with 2 GiB of
 # free disk), longline (10 MB, 100 MB), defines (10,000, 100,000), marked
 # (10,000, 100,000 names), depth (includes nested 20, 200 deep), chain (a
-# 1,000-step macro chain used 10,000 and 100,000 times). Times are medians of
-# --runs runs; peak memory is the largest resident size of those runs. Exits 1
-# when a step is not linear or a peak is over 16 MiB + 3 x (the bytes of the
-# input, output, tag and map files).
+# 1,000-step macro chain used 10,000 and 100,000 times). Every point runs --runs
+# times, the points of a series interleaved round by round; times are medians, a
+# step's ratio is the median of its per-round ratios, and peak memory is the
+# largest resident size of a point's runs. Exits 1 when a step is not linear or
+# a peak is over 16 MiB + 3 x (the bytes of the input, output, tag and map files).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +20,7 @@ root=$(dirname "$here")
 tmp=${TMPDIR:-/tmp}
 build_dir=$tmp/jmold-bench-build
 work=$tmp/jmold-bench
-runs=3
+runs=5
 series=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -69,20 +70,19 @@ special_input() {
   echo "$d"
 }
 
-# Runs jmold in directory $1 $runs times; sets secs (median) and peak_kb (largest).
-measure() {
-  local d=$1 i start end kb times=()
-  peak_kb=0
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    (cd "$d" && /usr/bin/time -f %M -o "$d/.time" "$jmold" Main.java "$d/out.java" "$d/out.tag" "$d/out.map" >/dev/null) ||
-      { echo "jmold failed on $d/Main.java" >&2; exit 1; }
-    end=$(date +%s%N)
-    times+=($((end - start)))
-    kb=$(tail -1 "$d/.time")
-    [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
-  done
-  secs=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]/1e9}')
+# Runs jmold once in directory $1; sets secs and peak_kb.
+run_once() {
+  local d=$1 start end
+  start=$(date +%s%N)
+  (cd "$d" && /usr/bin/time -f %M -o "$d/.time" "$jmold" Main.java "$d/out.java" "$d/out.tag" "$d/out.map" >/dev/null) ||
+    { echo "jmold failed on $d/Main.java" >&2; exit 1; }
+  end=$(date +%s%N)
+  secs=$(awk -v ns=$((end - start)) 'BEGIN {printf "%.4f", ns / 1e9}')
+  peak_kb=$(tail -1 "$d/.time")
+}
+
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
 
 # Bytes of the files jmold read (each file once; STAMP has the count with includes).
@@ -93,68 +93,75 @@ input_bytes() {
     awk '{s+=$1} END {print s}'
 }
 
-prev_secs=""
-prev_kb=""
-header() {
+# series TITLE LABEL=DIR...: runs every point once per round, in an order that
+# rotates from round to round, so that the machine's drift hits all points alike.
+# A step's time ratio is the median of its per-round ratios.
+series() {
+  local title=$1
+  shift
+  local labels=() dirs=() n=$# r i j p
+  for p in "$@"; do labels+=("${p%%=*}"); dirs+=("${p#*=}"); done
+  declare -A t kb
+  for ((r = 0; r < runs; r++)); do
+    for ((j = 0; j < n; j++)); do
+      i=$(((j + r) % n))
+      run_once "${dirs[$i]}"
+      t[$i,$r]=$secs
+      kb[$i,$r]=$peak_kb
+    done
+  done
   echo
-  echo "== $1"
-  printf '%-12s %10s %10s %8s %8s %12s  %s\n' size seconds "peak MiB" "x time" "x mem" "limit MiB" verdict
-  prev_secs=""
-  prev_kb=""
-}
-
-# Prints one row for the input in directory $2 labelled $1, then frees its outputs.
-row() {
-  local label=$1 d=$2
-  measure "$d"
-  local files limit_kb xt="-" xm="-" verdict="first"
-  files=$(( $(input_bytes "$d") + $(stat -c %s "$d/out.java") + $(stat -c %s "$d/out.tag") + $(stat -c %s "$d/out.map") ))
-  limit_kb=$(( (16 * 1024 * 1024 + 3 * files) / 1024 ))
-  if [ -n "$prev_secs" ]; then
-    xt=$(awk -v a="$secs" -v b="$prev_secs" 'BEGIN {printf "%.1f", a / b}')
-    xm=$(awk -v a="$peak_kb" -v b="$prev_kb" 'BEGIN {printf "%.1f", a / b}')
-    if awk -v x="$xt" 'BEGIN {exit !(x <= 12)}'; then verdict="linear"; else verdict="NOT LINEAR"; failed=1; fi
-  fi
-  if [ "$peak_kb" -gt "$limit_kb" ]; then verdict="$verdict, memory OVER"; failed=1; fi
-  printf '%-12s %10s %10.1f %8s %8s %12.1f  %s\n' "$label" "$secs" "$(awk -v k="$peak_kb" 'BEGIN {print k / 1024}')" \
-    "$xt" "$xm" "$(awk -v k="$limit_kb" 'BEGIN {print k / 1024}')" "$verdict"
-  prev_secs=$secs
-  prev_kb=$peak_kb
-  rm -f "$d/out.java" "$d/out.tag" "$d/out.map" "$d/.time"
+  echo "== $title"
+  printf '%-8s %10s %10s %8s %8s %11s  %s\n' size seconds "peak MiB" "x time" "x mem" "limit MiB" verdict
+  local prev_peak=0
+  for ((i = 0; i < n; i++)); do
+    local times=() ratios=() peak=0 files limit xt="-" xm="-" verdict="" d=${dirs[$i]}
+    for ((r = 0; r < runs; r++)); do
+      times+=("${t[$i,$r]}")
+      [ "${kb[$i,$r]}" -gt "$peak" ] && peak=${kb[$i,$r]}
+      [ "$i" -gt 0 ] && ratios+=("$(awk -v a="${t[$i,$r]}" -v b="${t[$((i - 1)),$r]}" 'BEGIN {print a / b}')")
+    done
+    files=$(($(input_bytes "$d") + $(stat -c %s "$d/out.java") + $(stat -c %s "$d/out.tag") + $(stat -c %s "$d/out.map")))
+    limit=$(((16 * 1024 * 1024 + 3 * files) / 1024))
+    if [ "$i" -gt 0 ]; then
+      xt=$(printf '%.1f' "$(median "${ratios[@]}")")
+      xm=$(awk -v a="$peak" -v b="$prev_peak" 'BEGIN {printf "%.1f", a / b}')
+      if awk -v x="$xt" 'BEGIN {exit !(x <= 12)}'; then verdict="linear"; else verdict="NOT LINEAR"; failed=1; fi
+    fi
+    if [ "$peak" -gt "$limit" ]; then verdict="${verdict:+$verdict, }memory over the limit"; failed=1; fi
+    printf '%-8s %10.3f %10.1f %8s %8s %11.1f  %s\n' "${labels[$i]}" "$(median "${times[@]}")" \
+      "$(awk -v k="$peak" 'BEGIN {print k / 1024}')" "$xt" "$xm" "$(awk -v k="$limit" 'BEGIN {print k / 1024}')" "$verdict"
+    prev_peak=$peak
+  done
+  for d in "${dirs[@]}"; do rm -f "$d/out.java" "$d/out.tag" "$d/out.map" "$d/.time"; done
 }
 
 for s in "${series[@]}"; do
   case $s in
     lines)
-      header "default mix: 100k, 1M, 10M lines"
-      row 100k "$(mix_input 100000)"
-      row 1M "$(mix_input 1000000)"
+      points=("100k=$(mix_input 100000)" "1M=$(mix_input 1000000)")
       avail_kb=$(df -Pk "$work" | awk 'NR == 2 {print $4}')
       if [ "$avail_kb" -lt $((2 * 1024 * 1024)) ] && [ ! -f "$work/input-10000000-s1/STAMP" ]; then
-        echo "10M      skipped: $((avail_kb / 1024)) MiB free in $work, 2048 MiB needed"
+        echo "note: 10M lines skipped: $((avail_kb / 1024)) MiB free in $work, 2048 MiB needed"
       else
-        row 10M "$(mix_input 10000000)"
-      fi ;;
+        points+=("10M=$(mix_input 10000000)")
+      fi
+      series "default mix: 100k, 1M, 10M lines" "${points[@]}" ;;
     longline)
-      header "one long line: 10 MB, 100 MB"
-      row 10MB "$(special_input longline 10000000)"
-      row 100MB "$(special_input longline 100000000)" ;;
+      series "one long line: 10 MB, 100 MB" \
+        "10MB=$(special_input longline 10000000)" "100MB=$(special_input longline 100000000)" ;;
     defines)
-      header "#defines then used: 10,000, 100,000"
-      row 10000 "$(special_input defines 10000)"
-      row 100000 "$(special_input defines 100000)" ;;
+      series "#defines, each then used: 10,000, 100,000" \
+        "10000=$(special_input defines 10000)" "100000=$(special_input defines 100000)" ;;
     marked)
-      header "distinct marked names: 10,000, 100,000"
-      row 10000 "$(special_input marked 10000)"
-      row 100000 "$(special_input marked 100000)" ;;
+      series "distinct marked names: 10,000, 100,000" \
+        "10000=$(special_input marked 10000)" "100000=$(special_input marked 100000)" ;;
     depth)
-      header "include depth: 20, 200"
-      row 20 "$(special_input depth 20)"
-      row 200 "$(special_input depth 200)" ;;
+      series "include depth: 20, 200" \
+        "20=$(special_input depth 20)" "200=$(special_input depth 200)" ;;
     chain)
-      header "1,000-step macro chain used 10,000 and 100,000 times"
-      row 10000 "$(special_input chain 10000)"
-      row 100000 "$(special_input chain 100000)" ;;
+      series "1,000-step macro chain used 10,000 and 100,000 times" \
+        "10000=$(special_input chain 10000)" "100000=$(special_input chain 100000)" ;;
     *) echo "unknown series $s" >&2; exit 2 ;;
   esac
 done

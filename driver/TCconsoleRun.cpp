@@ -96,6 +96,10 @@ void writeOut(const std::string& text) {
 }  // namespace
 
 void TCconsoleRun::appendUtf8(std::string_view sjis, std::string* out) {
+  if (!hasHighByte(sjis)) {  // ASCII reads the same in both
+    out->append(sjis);
+    return;
+  }
   iconv_t cd = openConverter();
   convert(cd, sjis, out);
   if (cd != kNoConverter) iconv_close(cd);

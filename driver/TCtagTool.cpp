@@ -118,7 +118,8 @@ int TCtagTool::deps(int argc, char** argv) {
   TCdepfile depfile;
   long broken = 0;
   if (!depfile.collect(tags, &broken)) {
-    std::fprintf(stderr, "jmold-tag: %s:%ld: a file name holds a line break, which Make cannot read\n",
+    std::fprintf(stderr,
+                 "jmold-tag: %s:%ld: a file name holds a line break, which Make cannot read\n",
                  argv[0], broken);
     return 1;
   }

@@ -180,8 +180,7 @@ bool parseSymbolIn(const TCtrace::Scan& line, size_t from, const SymbolWords& wo
 
 bool parseSymbol(const TCtrace::Scan& line, size_t from, Symbol* symbol) {
   const SymbolWords& japanese = line.utf8 ? kJapaneseUtf8 : kJapaneseSjis;
-  return parseSymbolIn(line, from, kEnglish, symbol) ||
-         parseSymbolIn(line, from, japanese, symbol);
+  return parseSymbolIn(line, from, kEnglish, symbol) || parseSymbolIn(line, from, japanese, symbol);
 }
 
 // javac's caret line: blanks and "^" only (after a build tool's tag).
@@ -218,9 +217,7 @@ std::string realPath(const std::string& path) {
   return result;
 }
 
-std::string_view afterLastSlash(std::string_view path) {
-  return path.substr(path.rfind('/') + 1);
-}
+std::string_view afterLastSlash(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
 // Cuts the line end ("\n" or "\r\n") off a line read with getline.
 std::string_view lineEnd(std::string_view* line) {
@@ -295,8 +292,8 @@ int TCtrace::filter(FILE* in, FILE* out) {
     result.clear();
     rewriteLine(line, &result);
     result.append(end);
-    ok = std::fwrite(result.data(), 1, result.size(), out) == result.size() &&
-         std::fflush(out) == 0;
+    ok =
+        std::fwrite(result.data(), 1, result.size(), out) == result.size() && std::fflush(out) == 0;
   }
   std::free(buffer);
   return ok && !std::ferror(in) ? 1 : 0;
@@ -355,8 +352,8 @@ bool TCtrace::rewriteFrame(const Scan& line, size_t body, std::string* out) {
   Frame frame;
   if (!parseFrame(line, body, &frame)) return false;
   std::string_view text = line.text;
-  std::string_view file = text.substr(frame.place.fileBegin,
-                                      frame.place.fileEnd - frame.place.fileBegin);
+  std::string_view file =
+      text.substr(frame.place.fileBegin, frame.place.fileEnd - frame.place.fileBegin);
   long entry = entryForFrame(file, packagePath(text, frame));
   Source src;
   if (entry < 0 || !sourceOf(entry, frame.place.number, &src)) return false;
@@ -386,8 +383,7 @@ void TCtrace::appendSource(const Scan& line, size_t from, const Place& place, co
 // Names go into a line in its own encoding. Map names are Shift-JIS; a file name
 // is whatever bytes the converter was given, which on this platform are UTF-8, so
 // only one that is no UTF-8 is converted.
-void TCtrace::appendName(const Scan& line, std::string_view name, bool shiftJis,
-                         std::string* out) {
+void TCtrace::appendName(const Scan& line, std::string_view name, bool shiftJis, std::string* out) {
   if (line.utf8 && (shiftJis || !TCconsoleRun::isUtf8(name))) {
     TCconsoleRun::appendUtf8(name, out);
   } else {
@@ -421,7 +417,8 @@ long TCtrace::entryForPath(std::string_view file) const {
 long TCtrace::entryForFrame(std::string_view file, std::string_view packagePath) const {
   auto candidates = byBase_.find(std::string(file));
   if (candidates == byBase_.end()) return -1;
-  std::string suffix = "/" + std::string(packagePath);
+  std::string suffix(1, '/');
+  suffix.append(packagePath);
   long found = -1;
   for (size_t i : candidates->second) {
     if (!packagePath.empty() && !entries_[i].folder.ends_with(suffix)) continue;

@@ -33,13 +33,17 @@ class TCtrace {
   // read or a write failed.
   int filter(FILE* in, FILE* out);
 
+  // The two below are public for the parsing helpers of TCtrace.cpp.
   // Where in a line a file and its line number stand.
   struct Place {
     size_t fileBegin = 0, fileEnd = 0;
     size_t numberBegin = 0, numberEnd = 0;
     long number = 0;
   };
-  // A line with the encoding it is scanned in.
+  // A line with the encoding it is scanned in. Valid UTF-8 is scanned byte by
+  // byte, as no ASCII byte occurs inside a UTF-8 character; anything else is taken
+  // as Shift-JIS, whose trail bytes include ASCII letters and brackets, so a
+  // double-byte pair is stepped over whole (the "A" of 0x83 0x41 never matches).
   struct Scan {
     std::string_view text;
     bool utf8;
@@ -69,8 +73,7 @@ class TCtrace {
   // Appends line from index from on, the place's file and number replaced.
   static void appendSource(const Scan& line, size_t from, const Place& place, const Source& src,
                            std::string* out);
-  static void appendName(const Scan& line, std::string_view name, bool shiftJis,
-                         std::string* out);
+  static void appendName(const Scan& line, std::string_view name, bool shiftJis, std::string* out);
   bool sourceOf(long entry, long outLine, Source* src) const;
   long entryForPath(std::string_view file) const;
   long entryForFrame(std::string_view file, std::string_view packagePath) const;

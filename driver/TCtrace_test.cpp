@@ -46,12 +46,13 @@ const char kMainTag[] =
 const char kMainMap[] = RULE FUNCTIONS "2\n\twrap -> B\n\t" SJIS_DRAW "  -> C\n" RULE VARIABLES
                                        "1\n\tcount -> A\n" RULE;
 // gen/app/game/Main.java, package app.game.
-const char kGameTag[] = "src/game/Main.java\t\r\nsrc/game/Main.java\t:1\r\nsrc/game/Main.java\t:12\r\n";
+const char kGameTag[] =
+    "src/game/Main.java\t\r\nsrc/game/Main.java\t:1\r\nsrc/game/Main.java\t:12\r\n";
 const char kGameMap[] = RULE FUNCTIONS "1\n\tplay -> A\n" RULE VARIABLES "0\n" RULE;
 // out/Dice.java, default package, the only Dice.java.
 const char kDiceTag[] = "src/Dice.java\t\r\nsrc/Dice.java\t:21\r\nsrc/Dice.java\t:22\r\n";
-const char kDiceMap[] = RULE FUNCTIONS "2\n\troll   -> B\n\t" SJIS_DRAW "   -> C\n" RULE VARIABLES
-                                       "0\n" RULE;
+const char kDiceMap[] =
+    RULE FUNCTIONS "2\n\troll   -> B\n\t" SJIS_DRAW "   -> C\n" RULE VARIABLES "0\n" RULE;
 
 void addFile(TCtrace* trace, const char* out, const std::string& tag, const std::string& map) {
   TCtagReader tags;
@@ -97,7 +98,8 @@ const TraceCase kHeaderCases[] = {
      "src/Main.java:4: warning: [removal] x"},
     {"dots and doubled slashes", "/w/./gen/../out//Main.java:3: error: x",
      "src/inc/util.h:1: error: x"},
-    {"Japanese in UTF-8", "out/Main.java:5: " UTF8_ERROR ": x", "src/Main.java:3: " UTF8_ERROR ": x"},
+    {"Japanese in UTF-8", "out/Main.java:5: " UTF8_ERROR ": x",
+     "src/Main.java:3: " UTF8_ERROR ": x"},
     {"Japanese in Shift-JIS", "out/Main.java:5: " SJIS_ERROR ": x",
      "src/Main.java:3: " SJIS_ERROR ": x"},
     {"Maven keeps the column", "[ERROR] /w/out/Main.java:[5,12] cannot find symbol",
@@ -219,7 +221,8 @@ const TraceCase kFrameCases[] = {
      "     [java] \tat Dice.roll(src/Dice.java:22) ~[app.jar:?]"},
     {"two files of that name in the default package", "\tat Main.B(Main.java:5)",
      "\tat Main.B(Main.java:5)"},
-    {"a package no file lies in", "\tat other.Main.A(Main.java:3)", "\tat other.Main.A(Main.java:3)"},
+    {"a package no file lies in", "\tat other.Main.A(Main.java:3)",
+     "\tat other.Main.A(Main.java:3)"},
     {"the JDK's own frames", "\tat java.base/java.lang.Thread.run(Thread.java:829)",
      "\tat java.base/java.lang.Thread.run(Thread.java:829)"},
     {"past the end, name kept too", "\tat app.game.Main.A(Main.java:4)",

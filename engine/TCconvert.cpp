@@ -37,7 +37,13 @@ bool TCconvert::run() {
   condStack_.clear();
   condWord_ = CondActive;
   for (;;) {
-    if ((condWord_ & CondActive) && line_.length() != 0) emitPlainText();
+    if (condWord_ & CondActive) {
+      if (hasRawBytes()) {
+        emitRawPlainText();
+      } else if (line_.length() != 0) {
+        emitPlainText();
+      }
+    }
     TCstring& token = nextTokenForLoop();
     if (token.length() == 0) {
       emitEnd();

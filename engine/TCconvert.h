@@ -73,7 +73,16 @@ class TCconvert {
 
   // Tokenizer pieces.
   Scan scan();
-  bool takeLine();
+  // Takes the next source line. Taken raw, its bytes are decoded only when the
+  // tokenizer first looks at them (see materialize), so plain source text can go
+  // to the output as the bytes it was read as.
+  bool takeLine(bool raw);
+  void materialize();
+  bool hasRawBytes() const { return raw_ != rawEnd_; }
+  void emitRawPlainText();
+  // Measures a literal that closes on this line among the raw bytes from p;
+  // 0 when it does not close here or holds a byte that decoding would drop.
+  size_t rawLiteralLength(const unsigned char* p) const;
   void readLiteral();
   void skipComment();
 
@@ -121,6 +130,10 @@ class TCconvert {
   int depth_ = 0;  // include nesting level of this context
 
   TCstring line_;
+  // Undecoded bytes of the current source line, after the codes in line_. Only
+  // while line_ is empty: anything put in front of the line decodes them first.
+  const unsigned char* raw_ = nullptr;
+  const unsigned char* rawEnd_ = nullptr;
   TCstring token_;
   std::string pending_;   // emitted text not yet ended by a line feed, as bytes
   std::string tagLine_;   // the tag line being formatted; starts with the name

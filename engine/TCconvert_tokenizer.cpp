@@ -4,6 +4,8 @@
 // open literals and a nested "/*" needs its own "*/".
 #include "engine/TCconvert.h"
 
+#include <cstring>
+
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
 
@@ -36,17 +38,74 @@ struct PlainTable {
 
 const PlainTable kPlain;
 
+// What the raw-byte scan does at a byte of undecoded Shift-JIS source text.
+enum RawAction : unsigned char {
+  kRawStop,     // control codes, #, $, @, and bytes decoding drops: the tokenizer decides
+  kRawPlain,    // one byte that is a token of its own or part of a run
+  kRawIdent,    // starts a name, which may have to be expanded
+  kRawLead,     // lead byte of a double-byte character
+  kRawQuote,    // opens a literal
+  kRawSlash,
+  kRawStar,
+};
+
+struct RawTable {
+  unsigned char action[256];
+  RawTable() {
+    for (int b = 0; b < 256; ++b) {
+      int k = TCstring::classOf(static_cast<uint32_t>(b));
+      unsigned char a = kRawPlain;
+      if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kRawStop;
+      if (b == 0x80 || b == 0xA0 || b >= 0xFD) a = kRawStop;
+      if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) a = kRawLead;
+      if (b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) a = kRawIdent;
+      if (b == '"' || b == '\'') a = kRawQuote;
+      if (b == '/') a = kRawSlash;
+      if (b == '*') a = kRawStar;
+      action[b] = a;
+    }
+  }
+};
+
+const RawTable kRaw;
+
+bool isAsciiIdentPart(unsigned char b) {
+  return b < 0x80 && kPlain.identPart[b];
+}
+
+// Bytes that decoding drops: the codes around one meet, so a name or a "/" or "*"
+// before one is left to the tokenizer.
+bool isDropped(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+
 }  // namespace
 
-bool TCconvert::takeLine() {
+bool TCconvert::takeLine(bool raw) {
   if (input_->lineCount() == 0) return false;
-  line_.assign(input_->line(0), input_->lineLength(0));
+  const char* text = input_->line(0);
+  size_t bytes = input_->lineLength(0);
+  if (raw) {
+    // The input text keeps the bytes alive after the line leaves it.
+    line_.dropFront(line_.length());
+    raw_ = reinterpret_cast<const unsigned char*>(text);
+    rawEnd_ = raw_ + bytes;
+  } else {
+    line_.assign(text, bytes);
+  }
   input_->removeLine(0);
   ++lineNumber_;
   // A new source line: expansions from here on make progress again.
   srcLen_ = line_.length();
   resetRun();
   return true;
+}
+
+// Decodes the raw bytes into the line. Raw bytes are untouched source text, in
+// which the guard's source length always equals the line's length.
+void TCconvert::materialize() {
+  if (!hasRawBytes()) return;
+  line_.assign(reinterpret_cast<const char*>(raw_), static_cast<size_t>(rawEnd_ - raw_));
+  raw_ = rawEnd_ = nullptr;
+  srcLen_ = line_.length();
 }
 
 const TCstring& TCconvert::nextToken() {
@@ -76,9 +135,10 @@ void TCconvert::skipComment() {
 
 TCconvert::Scan TCconvert::scan() {
   token_.dropFront(token_.length());
+  materialize();
   for (;;) {
     if (line_.length() == 0) {
-      if (!takeLine()) return Scan::End;
+      if (!takeLine(true)) return Scan::End;
       token_.append(uint32_t('\n'));
       return Scan::Token;
     }
@@ -129,7 +189,7 @@ void TCconvert::readLiteral() {
     if (i >= line_.length()) {
       token_.appendSlice(line_, from, line_.length());
       line_.dropFront(line_.length());
-      if (!takeLine()) return;
+      if (!takeLine(false)) return;
       token_.append(uint32_t('\n'));
       i = from = 0;
       continue;
@@ -208,4 +268,84 @@ void TCconvert::takePlain(uint32_t n, uint32_t last) {
 
 bool TCconvert::isDefinedName(std::u16string_view name) const {
   return enums_->contains(name) || macros_->contains(name);
+}
+
+// The raw-byte form of emitPlainText: plain source text and literals that close on
+// their line go to the output as the bytes they were read as, which is what
+// decoding and encoding them again would give, since the scan stops at every byte
+// that decoding drops. A line comment ends the line here as in the tokenizer.
+void TCconvert::emitRawPlainText() {
+  const unsigned char* p = raw_;
+  const unsigned char* end = rawEnd_;
+  bool lookUp = macros_->count() != 0 || enums_->count() != 0;
+  bool comment = false;
+  while (p < end) {
+    unsigned char b = *p;
+    const unsigned char* next = p + 1;
+    switch (kRaw.action[b]) {
+      case kRawStop:
+        goto done;
+      case kRawPlain:
+        break;
+      case kRawLead:
+        if (next < end) ++next;
+        break;
+      case kRawIdent: {
+        while (next < end && isAsciiIdentPart(*next)) ++next;
+        if (next < end && isDropped(*next)) goto done;
+        const char* name = reinterpret_cast<const char*>(p);
+        size_t n = static_cast<size_t>(next - p);
+        if ((n == 4 && std::memcmp(name, "enum", 4) == 0) ||
+            (lookUp && (enums_->containsAscii(name, n) || macros_->containsAscii(name, n))))
+          goto done;
+        break;
+      }
+      case kRawQuote: {
+        size_t n = rawLiteralLength(p);
+        if (n == 0) goto done;
+        next = p + n;
+        break;
+      }
+      case kRawSlash:
+        if (next < end && isDropped(*next)) goto done;
+        if (next < end && *next == '/') {
+          comment = true;
+          goto done;
+        }
+        if (next < end && *next == '*') goto done;
+        break;
+      case kRawStar:
+        if (next < end && isDropped(*next)) goto done;
+        if (next < end && *next == '/') ++next;  // the "*/" token
+        break;
+    }
+    p = next;
+  }
+done:
+  if (p != raw_) {
+    pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+    resetRun();  // every token here started in source text
+  }
+  raw_ = comment ? rawEnd_ : p;
+  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+}
+
+size_t TCconvert::rawLiteralLength(const unsigned char* p) const {
+  unsigned char quote = *p;
+  const unsigned char* q = p + 1;
+  while (q < rawEnd_) {
+    unsigned char b = *q;
+    if (b == '\\' && q + 1 < rawEnd_ && (q[1] == '"' || q[1] == '\'')) {
+      q += 2;
+    } else if (kRaw.action[b] == kRawLead) {
+      if (q + 1 >= rawEnd_) return 0;  // a lone lead byte: leave it to the tokenizer
+      q += 2;
+    } else if (isDropped(b)) {
+      return 0;
+    } else {
+      ++q;
+      if (b == quote) return static_cast<size_t>(q - p);
+    }
+  }
+  return 0;
 }

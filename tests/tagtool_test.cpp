@@ -1,0 +1,324 @@
+// tests/tagtool_test.cpp: jmold-tag through the real binaries. A converted program
+// with deliberate errors is compiled with javac and its diagnostics piped through
+// "trace" (English, Japanese in UTF-8 and in Shift-JIS); a renamed method throws and
+// its stack trace is traced; "deps" drives make; "run" shows jmold's console in UTF-8.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Shift-JIS sources with CR LF line ends. The type error stands in line 3 of the
+// header, the call of a missing method in line 7 of the main file.
+const char kBadMain[] =
+    "#pragma reserve _\r\n"
+    "public class Main {\r\n"
+    "#include \"inc/util.h\"\r\n"
+    "\tstatic int @count = 0;\r\n"
+    "\tvoid $show() {\r\n"
+    "\t\tint n = $twice(@count);\r\n"
+    "\t\t$missing(\"x\" + n);\r\n"
+    "\t}\r\n"
+    "}\r\n";
+const char kBadUtil[] =
+    "// \x8B\xA4\x92\xCA\x82\xCC\x93\xB9\x8B\xEF\r\n"  // "// 共通の道具"
+    "\tstatic int $twice(int v) {\r\n"
+    "\t\tint r = \"text\";\r\n"
+    "\t\treturn v * 2;\r\n"
+    "\t}\r\n";
+// A program that throws from a renamed method of the header, called by a lambda.
+const char kThrowMain[] =
+    "#pragma reserve _\r\n"
+    "package app.game;\r\n"
+    "public class Main {\r\n"
+    "#include \"inc/boom.h\"\r\n"
+    "\tpublic static void main(String[] args) {\r\n"
+    "\t\ttry {\r\n"
+    "\t\t\tnew Main().$start();\r\n"
+    "\t\t} catch (IllegalStateException e) {\r\n"
+    "\t\t\tthrow new RuntimeException(\"outer\", e);\r\n"
+    "\t\t}\r\n"
+    "\t}\r\n"
+    "\tvoid $start() {\r\n"
+    "\t\tRunnable r = () -> $explode(3);\r\n"
+    "\t\tr.run();\r\n"
+    "\t}\r\n"
+    "}\r\n";
+const char kThrowBoom[] =
+    "// \x94\x9A\x94\xAD\x82\xB7\x82\xE9\r\n"  // "// 爆発する"
+    "\tvoid $explode(int n) {\r\n"
+    "\t\tthrow new IllegalStateException(\"boom \" + n);\r\n"
+    "\t}\r\n";
+
+// "エラー", "シンボル:" and "メソッド" as UTF-8 and as Shift-JIS.
+#define UTF8_ERROR "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC"
+#define UTF8_SYMBOL "\xE3\x82\xB7\xE3\x83\xB3\xE3\x83\x9C\xE3\x83\xAB:"
+#define UTF8_METHOD "\xE3\x83\xA1\xE3\x82\xBD\xE3\x83\x83\xE3\x83\x89"
+#define SJIS_ERROR "\x83\x47\x83\x89\x81\x5B"
+#define SJIS_SYMBOL "\x83\x56\x83\x93\x83\x7B\x83\x8B:"
+#define SJIS_METHOD "\x83\x81\x83\x5C\x83\x62\x83\x68"
+
+std::string shellQuote(const std::string& s) {
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+bool haveCommand(const char* name) {
+  return exitStatus(
+             std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str())) == 0;
+}
+
+class TagToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "jmold-tagtool-XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    fs::path path = fs::path(dir_) / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(fs::path(dir_) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Runs a shell command in the temporary folder; gives its exit status.
+  int sh(const std::string& command) const {
+    return exitStatus(std::system(("cd " + shellQuote(dir_) + " && " + command).c_str()));
+  }
+  static std::string jmold() { return shellQuote(JMOLD_BINARY); }
+  static std::string tag() { return shellQuote(JMOLD_TAG_BINARY); }
+
+  // Converts src/Main.java to out/NAME with its tag and map file beside it.
+  void convert(const std::string& out) const {
+    std::string base = out.substr(0, out.rfind('.'));
+    fs::create_directories(fs::path(dir_) / out.substr(0, out.rfind('/')));
+    ASSERT_EQ(
+        0, sh(jmold() + " src/Main.java " + out + " " + base + ".tag " + base + ".map >/dev/null"));
+  }
+  // Compiles out/Main.java with the given javac options; its diagnostics, traced,
+  // land in traced.txt.
+  void compileTraced(const std::string& options) const {
+    std::string javac = "javac " + options + " -encoding Shift_JIS --release 8 -d classes ";
+    EXPECT_NE(0, sh(javac + "\"$PWD/out/Main.java\" 2>javac.txt"));
+    ASSERT_EQ(0,
+              sh(tag() + " trace out/Main.java out/Main.tag out/Main.map <javac.txt >traced.txt"));
+  }
+
+  std::string dir_;
+};
+
+// Each expected line must stand in text as a whole line.
+void expectLines(const std::string& text, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_NE(std::string::npos, ("\n" + text).find("\n" + line + "\n")) << line << "\nin:\n"
+                                                                         << text;
+  }
+}
+
+TEST_F(TagToolTest, TraceNamesSourceOfJavacErrors) {
+  if (!haveCommand("javac")) GTEST_SKIP() << "no javac";
+  write("src/Main.java", kBadMain);
+  write("src/inc/util.h", kBadUtil);
+  convert("out/Main.java");
+  compileTraced("-J-Duser.language=en -J-Dfile.encoding=UTF-8");
+  std::string traced = read("traced.txt");
+  EXPECT_NE(std::string::npos, traced.find("src/inc/util.h:3: error: incompatible types"))
+      << traced;
+  expectLines(traced, {"src/Main.java:7: error: cannot find symbol", "\t\tint r = \"text\";",
+                       "  symbol:   method missing(String)"});
+  EXPECT_EQ(std::string::npos, traced.find("out/Main.java")) << traced;
+}
+
+// -Xdiags:verbose adds lines after the caret; the first line is still mapped.
+TEST_F(TagToolTest, TraceReadsVerboseDiagnostics) {
+  if (!haveCommand("javac")) GTEST_SKIP() << "no javac";
+  write("src/Main.java", kBadMain);
+  write("src/inc/util.h", kBadUtil);
+  convert("out/Main.java");
+  compileTraced("-Xdiags:verbose -J-Duser.language=en -J-Dfile.encoding=UTF-8");
+  std::string traced = read("traced.txt");
+  EXPECT_NE(std::string::npos, traced.find("src/inc/util.h:3: error: incompatible types"))
+      << traced;
+  expectLines(traced,
+              {"src/Main.java:7: error: cannot find symbol", "  symbol:   method missing(String)"});
+}
+
+struct JapaneseCase {
+  const char* name;
+  const char* encoding;   // javac's console encoding
+  const char* typeError;  // how the type error's line starts
+  std::vector<std::string> lines;
+};
+
+class TagToolJapaneseTest : public TagToolTest,
+                            public ::testing::WithParamInterface<JapaneseCase> {};
+
+TEST_P(TagToolJapaneseTest, TraceReadsJapaneseMessages) {
+  if (!haveCommand("javac")) GTEST_SKIP() << "no javac";
+  write("src/Main.java", kBadMain);
+  write("src/inc/util.h", kBadUtil);
+  convert("out/Main.java");
+  compileTraced(std::string("-J-Duser.language=ja -J-Dfile.encoding=") + GetParam().encoding);
+  std::string traced = read("traced.txt");
+  EXPECT_NE(std::string::npos, traced.find(GetParam().typeError)) << traced;
+  expectLines(traced, GetParam().lines);
+}
+
+const JapaneseCase kJapaneseCases[] = {
+    {"Utf8",
+     "UTF-8",
+     "src/inc/util.h:3: " UTF8_ERROR ": ",
+     {"src/Main.java:7: " UTF8_ERROR ": \xE3\x82\xB7\xE3\x83\xB3\xE3\x83\x9C\xE3\x83\xAB"
+      "\xE3\x82\x92\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x91\xE3\x82\x89\xE3\x82\x8C\xE3\x81\xBE"
+      "\xE3\x81\x9B\xE3\x82\x93",  // "シンボルを見つけられません"
+      "  " UTF8_SYMBOL "   " UTF8_METHOD " missing(String)"}},
+    {"ShiftJis",
+     "MS932",
+     "src/inc/util.h:3: " SJIS_ERROR ": ",
+     {"src/Main.java:7: " SJIS_ERROR ": \x83\x56\x83\x93\x83\x7B\x83\x8B\x82\xF0\x8C\xA9\x82\xC2"
+      "\x82\xAF\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1",  // "シンボルを見つけられません"
+      "  " SJIS_SYMBOL "   " SJIS_METHOD " missing(String)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TagToolJapaneseTest, ::testing::ValuesIn(kJapaneseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TagToolTest, TraceNamesSourceInStackTrace) {
+  if (!haveCommand("javac") || !haveCommand("java")) GTEST_SKIP() << "no JDK";
+  write("src/Main.java", kThrowMain);
+  write("src/inc/boom.h", kThrowBoom);
+  convert("out/app/game/Main.java");
+  ASSERT_EQ(0, sh("javac -encoding Shift_JIS --release 8 -d classes out/app/game/Main.java"));
+  EXPECT_EQ(1, sh("java -cp classes app.game.Main 2>trace.txt"));
+  ASSERT_EQ(0, sh(tag() + " trace out/app/game/Main.java out/app/game/Main.tag "
+                          "out/app/game/Main.map <trace.txt >traced.txt"));
+  expectLines(read("traced.txt"), {
+                                      "\tat app.game.Main.main(src/Main.java:9)",
+                                      "Caused by: java.lang.IllegalStateException: boom 3",
+                                      "\tat app.game.Main.explode(src/inc/boom.h:3)",
+                                      "\tat app.game.Main.lambda$start$0(src/Main.java:13)",
+                                      "\tat app.game.Main.start(src/Main.java:14)",
+                                      "\tat app.game.Main.main(src/Main.java:7)",
+                                  });
+}
+
+// A list names several converted files; a tag file that cannot be read is
+// reported while the input still comes through.
+TEST_F(TagToolTest, TraceListMapsEveryFile) {
+  write("src/A.java", "class A {\r\n\tint a;\r\n}\r\n");
+  write("src/B.java", "#include \"b.h\"\r\nclass B {}\r\n");
+  write("src/b.h", "// b\r\n");
+  fs::create_directory(fs::path(dir_) / "out");
+  ASSERT_EQ(0, sh(jmold() + " src/A.java out/A.java out/A.tag >/dev/null"));
+  ASSERT_EQ(0, sh(jmold() + " src/B.java out/B.java out/B.tag >/dev/null"));
+  write("list.txt", "out/A.java\tout/A.tag\n\n" + dir_ + "/out/B.java\tout/B.tag\n");
+  write("in.txt", "out/A.java:3: error: a\n\tint a;\n\t^\nout/B.java:3: error: b\n\n^\n");
+  EXPECT_EQ(0, sh(tag() + " trace --list list.txt <in.txt >out.txt"));
+  EXPECT_EQ("src/A.java:2: error: a\n\tint a;\n\t^\nsrc/b.h:1: error: b\n\n^\n", read("out.txt"));
+  EXPECT_EQ(1, sh(tag() + " trace out/A.java missing.tag <in.txt >out.txt 2>err.txt"));
+  EXPECT_EQ(read("in.txt"), read("out.txt"));
+  EXPECT_EQ("jmold-tag: cannot read tag file missing.tag\n", read("err.txt"));
+}
+
+TEST_F(TagToolTest, DepsListsEveryIncludedFile) {
+  write("src/Main.java", kBadMain);
+  write("src/inc/util.h", kBadUtil);
+  convert("out/Main.java");
+  ASSERT_EQ(0, sh(tag() + " deps out/Main.tag out/Main.java out/Main.d"));
+  EXPECT_EQ("out/Main.java: src/Main.java src/inc/util.h\nsrc/inc/util.h:\n", read("out/Main.d"));
+  ASSERT_EQ(0, sh(tag() + " deps out/Main.tag out/Main.java >stdout.d"));
+  EXPECT_EQ(read("out/Main.d"), read("stdout.d"));
+}
+
+TEST_F(TagToolTest, DepsRefusesNameWithLineBreak) {
+  write("bad.tag", "a.java\t\r\nsrc/x\ny.h\t:1\r\n");
+  EXPECT_EQ(1, sh(tag() + " deps bad.tag out.java out.d 2>err.txt"));
+  EXPECT_EQ("jmold-tag: bad.tag:2: a file name holds a line break, which Make cannot read\n",
+            read("err.txt"));
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "out.d"));
+  EXPECT_EQ(1, sh(tag() + " deps missing.tag out.java out.d 2>err.txt"));
+  EXPECT_EQ("jmold-tag: cannot read tag file missing.tag\n", read("err.txt"));
+}
+
+// make with the depfiles reruns jmold for the output whose header changed, and
+// only for it; a deleted header that nothing includes any more stops nothing.
+TEST_F(TagToolTest, MakeRerunsOnlyForTouchedHeader) {
+  if (!haveCommand("make")) GTEST_SKIP() << "no make";
+  write("src/A.java", "#include \"inc/a.h\"\r\nclass A {}\r\n");
+  write("src/B.java", "#include \"inc/b.h\"\r\nclass B {}\r\n");
+  write("src/inc/a.h", "// a\r\n");
+  write("src/inc/b.h", "// b\r\n");
+  write("Makefile",
+        "all: out/A.java out/B.java\n"
+        "out/%.java: src/%.java\n"
+        "\t@mkdir -p out && echo convert $@\n"
+        "\t@$(JMOLD) $< $@ out/$*.tag >/dev/null && $(TAG) deps out/$*.tag $@ out/$*.d\n"
+        "-include out/A.d out/B.d\n");
+  std::string make = "make -s JMOLD=" + jmold() + " TAG=" + tag() + " >make.txt 2>&1";
+  ASSERT_EQ(0, sh(make));
+  EXPECT_EQ("convert out/A.java\nconvert out/B.java\n", read("make.txt"));
+  ASSERT_EQ(0, sh("touch -d '2001-01-01' src/*.java src/inc/*.h && touch src/inc/a.h"));
+  ASSERT_EQ(0, sh(make));
+  EXPECT_EQ("convert out/A.java\n", read("make.txt"));
+  write("src/B.java", "class B {}\r\n");
+  ASSERT_EQ(0, sh("rm src/inc/b.h"));
+  ASSERT_EQ(0, sh(make)) << read("make.txt");
+  EXPECT_EQ("convert out/B.java\n", read("make.txt"));
+  ASSERT_EQ(0, sh(make));
+  EXPECT_EQ("", read("make.txt"));
+}
+
+// "入力 ", "ファイルが開けません " and "終了しました" in UTF-8.
+#define UTF8_INPUT "\xE5\x85\xA5\xE5\x8A\x9B "
+#define UTF8_CANNOT_OPEN                                                                 \
+  "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C\xE9\x96\x8B\xE3\x81\x91" \
+  "\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93 "
+#define UTF8_FINISHED "\xE7\xB5\x82\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F"
+
+TEST_F(TagToolTest, RunShowsConsoleInUtf8AndKeepsStatus) {
+  // A UTF-8 file name ("メイン"), which jmold prints as it was given.
+  const std::string name = "src/\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xB3.java";
+  write(name, "class A {}\r\n");
+  EXPECT_EQ(0, sh(tag() + " run -- " + jmold() + " '" + name + "' out.java >console.txt"));
+  std::string console = read("console.txt");
+  expectLines(console, {"jmold ver.0.10.5 2005/11/03   By.\xE3\x81\xBD\xE3\x81\x93\xE3\x81\xAA",
+                        UTF8_INPUT + name, UTF8_FINISHED});
+  EXPECT_EQ(1, sh(tag() + " run -- " + jmold() + " nope.java out.java >console.txt"));
+  expectLines(read("console.txt"), {UTF8_CANNOT_OPEN "nope.java"});
+  EXPECT_EQ(127, sh(tag() + " run -- ./no-such-program 2>err.txt"));
+  EXPECT_NE(std::string::npos, read("err.txt").find("jmold-tag: cannot run ./no-such-program"));
+}
+
+TEST_F(TagToolTest, UsageOnBadCommandLine) {
+  const char* const kBad[] = {"",       "trace", "trace a", "trace a b c d",
+                              "deps a", "run",   "run --",  "frobnicate"};
+  for (const char* args : kBad) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(1, sh(tag() + " " + args + " </dev/null >out.txt 2>err.txt"));
+    EXPECT_NE(std::string::npos, read("err.txt").find("usage: jmold-tag trace")) << read("err.txt");
+    EXPECT_EQ("", read("out.txt"));
+  }
+  EXPECT_EQ(0, sh(tag() + " --help >out.txt"));
+  EXPECT_EQ(0u, read("out.txt").find("usage: jmold-tag trace"));
+}
+
+}  // namespace

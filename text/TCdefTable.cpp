@@ -54,6 +54,21 @@ int TCdefTable::find(const TCstring* name, const TCstring** params,
   return 1;
 }
 
+bool TCdefTable::containsAscii(const char* name, size_t n) const {
+  if (n == 0 || entries_.empty()) return false;
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(name);
+  uint32_t bit = (static_cast<uint32_t>(n) * 31 + b[0] * 7 + b[n - 1]) & 4095;
+  if (!(filter_[bit >> 6] >> (bit & 63) & 1)) return false;
+  char16_t codes[64];
+  if (n > 64) {
+    TCstring wide;
+    for (size_t i = 0; i < n; ++i) wide.append(b[i]);
+    return entries_.count(wide.view()) != 0;
+  }
+  for (size_t i = 0; i < n; ++i) codes[i] = b[i];
+  return entries_.count(std::u16string_view(codes, n)) != 0;
+}
+
 void TCdefTable::clear() {
   entries_.clear();
   for (uint64_t& word : filter_) word = 0;

@@ -44,6 +44,8 @@ class TCdefTable {
     uint32_t bit = filterBit(name);
     return (filter_[bit >> 6] >> (bit & 63) & 1) && entries_.count(name) != 0;
   }
+  // The same for a name of n ASCII bytes (each byte one code).
+  bool containsAscii(const char* name, size_t n) const;
   void clear();
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   // The entries in ascending order of TCstring::compare (for listings and tests).

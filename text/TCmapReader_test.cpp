@@ -20,10 +20,12 @@ namespace fs = std::filesystem;
 #define VARIABLES "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8D\x58\x90\x94\t"
 
 // The map file of the class Game: drawAll and init renamed to _ and A, score to _.
-const std::string kGame = RULE FUNCTIONS "2\n"
-                                         "\tdrawAll -> _\n"
-                                         "\tinit    -> A\n" RULE VARIABLES "1\n"
-                                         "\tscore -> _\n" RULE;
+const std::string kGame = RULE FUNCTIONS
+    "2\n"
+    "\tdrawAll -> _\n"
+    "\tinit    -> A\n" RULE VARIABLES
+    "1\n"
+    "\tscore -> _\n" RULE;
 
 std::string withCrLf(const std::string& text) {
   std::string out;

@@ -57,8 +57,8 @@ void TCtagReader::split() {
   size_t begin = 0;
   while (begin < bytes_.size()) {
     const void* lf = std::memchr(bytes_.data() + begin, '\n', bytes_.size() - begin);
-    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data())
-                    : bytes_.size();
+    size_t end =
+        lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data()) : bytes_.size();
     size_t stop = end > begin && bytes_[end - 1] == '\r' ? end - 1 : end;
     addLine(begin, stop);
     begin = end + 1;

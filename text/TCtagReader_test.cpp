@@ -34,15 +34,15 @@ struct TagCase {
 };
 
 const TagCase kCases[] = {
-    {"as the converter writes them",
-     "a.java\t\r\na.java\t:1\r\ninc/b.h\t:12\r\n", "a.java=0|a.java=1|inc/b.h=12"},
+    {"as the converter writes them", "a.java\t\r\na.java\t:1\r\ninc/b.h\t:12\r\n",
+     "a.java=0|a.java=1|inc/b.h=12"},
     {"lone line feeds", "a\t:1\nb\t:2\n", "a=1|b=2"},
     {"no line end after the last line", "a\t:1\r\nb\t:2", "a=1|b=2"},
     {"a tab inside the name", "dir\tx/a.h\t:7\r\n", "dir\tx/a.h=7"},
     {"a line feed inside the name", "src/a\nb.h\t:3\r\n", "src/a!|b.h=3"},
     {"a carriage return inside the name", "a\rb\t:1\r\n", "a\rb=1"},
-    {"malformed numbers name no line",
-     "a\t:\r\na\t:x1\r\na\t3\r\na\t:1x\r\na\t:12345678901\r\n", "a=0|a=0|a=0|a=0|a=0"},
+    {"malformed numbers name no line", "a\t:\r\na\t:x1\r\na\t3\r\na\t:1x\r\na\t:12345678901\r\n",
+     "a=0|a=0|a=0|a=0|a=0"},
     {"the largest number", "a\t:2147483647\r\n", "a=2147483647"},
     {"an empty name", "\t:4\r\n", "=4"},
     {"an empty line among them", "a\t:1\r\n\r\nb\t:2\r\n", "a=1|!|b=2"},

@@ -93,7 +93,7 @@ tag_files() {
 echo "== build and install into a temporary prefix"
 build=${1:-$tmp/build}
 if [ $# -eq 0 ]; then
-  run cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJMOLD_TESTS=OFF
+  run cmake -S "$repo" -B "$build" -G Ninja -DJMOLD_TESTS=OFF
 fi
 run cmake --build "$build" -j "$(nproc)" --target jmold jmold-tag
 prefix=$tmp/prefix
