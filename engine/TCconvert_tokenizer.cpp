@@ -280,6 +280,8 @@ void TCconvert::emitRawPlainText() {
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
   bool comment = false;
   while (p < end) {
+    while (p < end && kRaw.action[*p] == kRawPlain) ++p;  // the common case
+    if (p == end) break;
     unsigned char b = *p;
     const unsigned char* next = p + 1;
     switch (kRaw.action[b]) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build and the sanitizer build with their
 # unit and end-to-end tests, the shared conformance cases when they are present,
-# the deterministic fuzz replay when clang is there, and a benchmark smoke run.
+# the install and build-integration checks, the deterministic fuzz replay when
+# clang is there, and a benchmark smoke run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -22,6 +23,9 @@ if [ -x ../shared/conformance/check.py ] || [ -f ../shared/conformance/check.py 
   python3 ../shared/conformance/check.py build/jmold | tail -n 3
   python3 ../shared/conformance/check.py build-asan/jmold | tail -n 1
 fi
+
+echo "== build integration: install, Make, CMake (Makefile and Ninja) and Ant"
+bash tests/integration/run.sh build
 
 if [ -f fuzz/run-ci.sh ] && command -v clang++ >/dev/null; then
   echo "== fuzz replay and deterministic runs"
