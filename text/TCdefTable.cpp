@@ -9,7 +9,7 @@ TCdefTable::~TCdefTable() = default;
 const TCdefEntry* TCdefTable::lookup(const TCstring* name) const {
   if (!name || !contains(name->view())) return nullptr;
   auto it = entries_.find(name->view());
-  return it == entries_.end() ? nullptr : it->second.get();
+  return it == entries_.end() ? nullptr : it->second;
 }
 
 int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring* value) {
@@ -17,12 +17,16 @@ int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring
   TCdefEntry* entry;
   auto it = entries_.find(name->view());
   if (it != entries_.end()) {
-    entry = it->second.get();
+    entry = it->second;
   } else {
-    auto fresh = std::make_unique<TCdefEntry>();
-    fresh->name.assign(name);
-    entry = fresh.get();
-    entries_.emplace(entry->name.view(), std::move(fresh));
+    if (free_.empty()) {
+      entry = &store_.emplace_back();
+    } else {
+      entry = free_.back();
+      free_.pop_back();
+    }
+    entry->name.assign(name);
+    entries_.emplace(entry->name.view(), entry);
     uint32_t bit = filterBit(entry->name.view());
     filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
   }
@@ -37,7 +41,14 @@ int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring
 
 void TCdefTable::remove(const TCstring* name) {
   if (!name || name->length() == 0) return;
-  entries_.erase(name->view());
+  auto it = entries_.find(name->view());
+  if (it == entries_.end()) return;
+  TCdefEntry* entry = it->second;
+  entries_.erase(it);
+  entry->name.clear();
+  entry->params.clear();
+  entry->value.clear();
+  free_.push_back(entry);
 }
 
 const TCstring* TCdefTable::findValue(const TCstring* name) const {
@@ -71,13 +82,15 @@ bool TCdefTable::containsAscii(const char* name, size_t n) const {
 
 void TCdefTable::clear() {
   entries_.clear();
+  free_.clear();
+  store_.clear();
   for (uint64_t& word : filter_) word = 0;
 }
 
 std::vector<const TCdefEntry*> TCdefTable::sorted() const {
   std::vector<const TCdefEntry*> out;
   out.reserve(entries_.size());
-  for (const auto& kv : entries_) out.push_back(kv.second.get());
+  for (const auto& kv : entries_) out.push_back(kv.second);
   std::sort(out.begin(), out.end(), [](const TCdefEntry* a, const TCdefEntry* b) {
     return a->name.compare(b->name) > 0;
   });

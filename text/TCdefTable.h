@@ -5,6 +5,7 @@
 #define JMOLD_TEXT_TCDEFTABLE_H
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -65,9 +66,11 @@ class TCdefTable {
     }
   };
 
-  // Keyed by a view of the entry's own name; an entry never moves, so the view
-  // stays valid as long as the entry.
-  std::unordered_map<std::u16string_view, std::unique_ptr<TCdefEntry>, Hash> entries_;
+  // Entries live in a deque, which never moves them, and removed ones are reused.
+  // The index is keyed by a view of the entry's own name.
+  std::deque<TCdefEntry> store_;
+  std::vector<TCdefEntry*> free_;
+  std::unordered_map<std::u16string_view, TCdefEntry*, Hash> entries_;
   // Bits set for every name ever added (never cleared but by clear()).
   uint64_t filter_[64] = {};
 };

@@ -156,9 +156,10 @@ void TCstring::appendNarrowTo(std::string* out) const {
 }
 
 const char* TCstring::narrow() const {
-  narrowCache_.clear();
-  appendNarrowTo(&narrowCache_);
-  return narrowCache_.c_str();
+  if (!narrowCache_) narrowCache_ = std::make_unique<std::string>();
+  narrowCache_->clear();
+  appendNarrowTo(narrowCache_.get());
+  return narrowCache_->c_str();
 }
 
 int32_t TCstring::toInt(int consume) {
@@ -247,7 +248,9 @@ void TCstring::reserveBack(uint32_t n) {
     start_ = 0;
     return;
   }
-  uint64_t newCap = want + want / 2 + 8;
+  // A first fill (a copy, a decoded line) gets exactly its size; growth after
+  // that is geometric, so appending code by code stays linear.
+  uint64_t newCap = length_ == 0 ? want : want + want / 2 + 8;
   if (newCap > 0xFFFFFFF0u) newCap = want;
   if (want > 0xFFFFFFF0u) throw std::bad_alloc();
   char16_t* fresh = new char16_t[newCap];
@@ -381,8 +384,7 @@ void TCstring::dropBack(uint32_t n) {
 
 void TCstring::clear() {
   releaseCodes();
-  narrowCache_.clear();
-  narrowCache_.shrink_to_fit();
+  narrowCache_.reset();
 }
 
 uint32_t TCstring::appendRangeTo(TCstring* target, uint32_t start, uint32_t count) const {

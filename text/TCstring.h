@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -105,7 +106,7 @@ class TCstring {
   uint32_t cap_ = 0;
   uint32_t start_ = 0;
   uint32_t length_ = 0;
-  mutable std::string narrowCache_;
+  mutable std::unique_ptr<std::string> narrowCache_;  // made by the first narrow()
 };
 
 #endif  // JMOLD_TEXT_TCSTRING_H
