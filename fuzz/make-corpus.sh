@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # fuzz/make-corpus.sh: rebuilds fuzz/corpus/<harness>/ from the committed corpus, the
-# hand-written seeds in fuzz/seeds/ and, when given, a folder of conversion cases
-# (each case a folder with Main.java, its included files and an "args" line),
-# minimised with libFuzzer's -merge=1.
+# hand-written seeds in fuzz/seeds/, the bundled example and, when given, a folder
+# of conversion cases (each a folder with Main.java, its included files and an
+# "args" line), minimised with libFuzzer's -merge=1.
 #   fuzz/make-corpus.sh BUILD_DIR [CASES_DIR] [EXTRA_DIR...]
 # BUILD_DIR is a tree configured with -DJMOLD_FUZZ=ON; EXTRA_DIR holds more inputs
 # for every harness (for example a long run's corpus, fuzz_<harness>/ inside it).
@@ -17,9 +17,10 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --build "$build" --target fuzz_convert fuzz_tokenizer fuzz_path >/dev/null
 
-python3 - "$here/seeds" "$work" "$max_len" "$cases" <<'PY'
+python3 - "$here/seeds" "$work" "$max_len" "$cases" "$here/../examples/src" <<'PY'
 import os, re, sys
-seeds, work, max_len, cases = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+seeds, work, max_len, cases, example = sys.argv[1:6]
+max_len = int(max_len)
 out = {h: os.path.join(work, h) for h in ("convert", "tokenizer", "path")}
 for d in out.values():
     os.makedirs(d)
@@ -46,6 +47,29 @@ for name in sorted(os.listdir(os.path.join(seeds, "path"))):
     put("path", read(os.path.join(seeds, "path", name)))
 
 include = re.compile(rb'#include\s*(?:"([^"\r\n]*)"|<([^>\r\n]*)>)')
+
+def add_include_names(data):
+    for m in include.finditer(data):
+        name = m.group(1) if m.group(1) is not None else m.group(2)
+        put("path", b"src/game/Main.java\x00" + name)
+        put("path", b"C:\\src\\game\\Main.java\x00" + name)
+
+# The bundled example: each file alone (the main file cut to the length limit),
+# and with DEBUG defined and one header served as f.h.
+if os.path.isdir(example):
+    files = []
+    for root, dirs, names in os.walk(example):
+        dirs.sort()
+        files += [os.path.join(root, n) for n in sorted(names)]
+    headers = [read(f) for f in files if f.endswith(".h")]
+    for f in files:
+        data = read(f)
+        add_include_names(data)
+        for cut in (data[:max_len], b"DEBUG\x00" + data[:max_len // 2] + b"\x00" +
+                    min(headers, key=len, default=b"")):
+            put("convert", cut[:max_len])
+        put("tokenizer", data[:max_len])
+
 if cases:
     for case in sorted(os.listdir(cases)):
         folder = os.path.join(cases, case)
@@ -70,10 +94,7 @@ if cases:
             data = read(s)
             put("convert", data)
             put("tokenizer", data)
-            for m in include.finditer(data):
-                name = m.group(1) if m.group(1) is not None else m.group(2)
-                put("path", b"src/game/Main.java\x00" + name)
-                put("path", b"C:\\src\\game\\Main.java\x00" + name)
+            add_include_names(data)
 print(" ".join("%s:%d" % kv for kv in count.items()))
 PY
 

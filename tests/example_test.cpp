@@ -58,6 +58,9 @@ struct ExampleCase {
   const char* expected;  // what the program prints, UTF-8, below examples/
 };
 
+// Shown in test listings instead of the raw bytes of the struct.
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
+
 const ExampleCase kCases[] = {
     {"Plain", "", "expected_output.txt"},
     {"Debug", "-dDEBUG", "expected_output_debug.txt"},

@@ -62,7 +62,7 @@ void checkSplits(Style style, const std::vector<Split>& rows) {
 
 // ---- Windows style ----
 
-TEST(TCpathWindows, PartExamplesTable) {
+TEST(TCpathWindows, WindowsExamplesTable) {
   checkRows(Style::Windows, {
       {"C:\\src\\game\\Main.java", "Util.java", "C:\\src\\game\\Util.java"},
       {"C:\\src\\game\\Main.java", "..\\lib\\Util.java", "C:\\src\\lib\\Util.java"},
@@ -164,7 +164,7 @@ TEST(TCpathWindows, AbsoluteNamesAndRootedBases) {
 
 // ---- Posix style ----
 
-TEST(TCpathPosix, IssueExamples) {
+TEST(TCpathPosix, PosixExamplesTable) {
   checkRows(Style::Posix, {
       {"src/Main.java", "sub.h", "src/sub.h"},
       {"src/game/Main.java", "..\\lib\\U.java", "src/lib/U.java"},
