@@ -30,8 +30,8 @@ ROOT = os.path.dirname(HERE)
 TIME = "/usr/bin/time"
 CPP = ["cpp", "-P", "-undef", "-nostdinc", "-w", "-finput-charset=CP932"]
 MCPP = ["mcpp", "-P", "-e", "sjis", "-W0", "-N", "-I-"]
-# Without these glibc's malloc returns memory on every free and mcpp runs ten to
-# twenty times slower; the tuned mcpp is the fair peer.
+# Without these glibc's malloc keeps giving memory back to the system and mcpp runs
+# several times slower; the tuned mcpp is the fair peer.
 MCPP_ENV = {"MALLOC_MMAP_THRESHOLD_": "1073741824", "MALLOC_TRIM_THRESHOLD_": "1073741824"}
 SMOKE_LINES = 3000
 
@@ -75,16 +75,17 @@ def build(build_dir):
     """Configures (once) and builds jmold and the benchmarks; returns the paths of
     jmold, bench_normalize and micro_bench."""
     if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
-        run_checked(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
-                     "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG",
+        generator = ["-G", "Ninja"] if shutil.which("ninja") else []
+        run_checked(["cmake", "-S", ROOT, "-B", build_dir] + generator +
+                    ["-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG",
                      "-DJMOLD_TESTS=OFF", "-DJMOLD_BENCH=ON"], stdout=subprocess.DEVNULL)
     else:
         with open(os.path.join(build_dir, "CMakeCache.txt")) as f:
             cache = f.read()
         if "CMAKE_BUILD_TYPE:STRING=Release" not in cache or "JMOLD_BENCH:BOOL=ON" not in cache:
             log("note: %s is not a Release build with JMOLD_BENCH=ON; times may mislead" % build_dir)
-    run_checked(["cmake", "--build", build_dir, "--target", "jmold", "bench_normalize",
-                 "micro_bench"], stdout=subprocess.DEVNULL)
+    run_checked(["cmake", "--build", build_dir, "--parallel", str(os.cpu_count() or 2),
+                 "--target", "jmold", "bench_normalize", "micro_bench"], stdout=subprocess.DEVNULL)
     return (os.path.join(build_dir, "jmold"),
             os.path.join(build_dir, "bench", "bench_normalize"),
             os.path.join(build_dir, "bench", "micro_bench"))

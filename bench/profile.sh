@@ -29,10 +29,12 @@ done
 command -v valgrind >/dev/null ||
   apt-get install -y -qq valgrind >/dev/null || { apt-get update -qq && apt-get install -y -qq valgrind >/dev/null; }
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g -DNDEBUG" -DJMOLD_TESTS=OFF -DJMOLD_BENCH=ON >/dev/null
 fi
-cmake --build "$build_dir" --target jmold >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)" --target jmold >/dev/null
 
 # The input as compare.py and scaling.sh keep it (same directory and stamp).
 d=$work/input-$lines-s1

@@ -38,10 +38,12 @@ if [ ! -x /usr/bin/time ]; then
   apt-get install -y -qq time >/dev/null || { apt-get update -qq && apt-get install -y -qq time >/dev/null; }
 fi
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DJMOLD_TESTS=OFF -DJMOLD_BENCH=ON >/dev/null
 fi
-cmake --build "$build_dir" --target jmold >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)" --target jmold >/dev/null
 jmold=$build_dir/jmold
 mkdir -p "$work"
 failed=0
