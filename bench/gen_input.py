@@ -21,8 +21,9 @@ import random
 import sys
 
 # Words for literals and comments. Several kanji end in the trail byte 0x5C (the
-# backslash byte): 表 能 申 ソ 十 予 構 貼 噂 欺 暴, and some words end in one; a literal or a // comment that
-# ends in one must not be read as an escape or a line continuation.
+# backslash byte): 表 能 申 ソ 十 予 構 貼 噂 欺 暴, and some words end in one; a
+# literal or a // comment that ends in one must not be read as an escape or a line
+# continuation.
 JP_WORDS = [
     "設定", "ファイル", "読み込み", "書き込み", "表示", "機能", "申請", "ソース",
     "十分", "予定", "構成", "貼付", "噂話", "詐欺", "暴走", "処理", "完了", "失敗",
@@ -44,8 +45,6 @@ LOCALS = ["count", "index", "total", "value", "limit", "size", "width", "height"
           "depth", "flags", "score", "level", "retry", "delta", "sum", "acc"]
 OBJ_PREFIXES = ["BUF_SIZE", "MAX_ITEMS", "RETRY_COUNT", "TIMEOUT_MS", "FLAG_MASK",
                 "DEFAULT_PORT", "SCALE", "OFFSET", "LIMIT", "STEP", "RATE", "FACTOR"]
-FN_PREFIXES = ["MAX_OF", "MIN_OF", "SQUARE", "ABS_OF", "CLAMP", "ADD_BASE",
-               "HAS_BIT", "MUL_ADD", "DIST", "SCALED", "ALIGN", "PICK"]
 CHAR_LITERALS = ["'a'", "'Z'", "'0'", "' '", "'\\n'", "'\\t'", "'\"'", "'\\''"]
 
 N_OBJECT_MACROS = 110
@@ -407,9 +406,10 @@ class Generator:
             "#endif",
             "",
         ]
-        # Fragments go into classes at a quarter, half and three quarters of the file.
+        # Fragments go into the classes at six points an eighth of the file apart.
         marks = [n_lines * q // 8 for q in (6, 5, 4, 3, 2, 1)]
         names = ["frag_log.h", "frag_calc.h"] * 3
+        # MODE_NAME is defined just above; string operands may use it from here on.
         self.str_objects.append(Macro("MODE_NAME", None, "", "str"))
         while True:
             fragments = []

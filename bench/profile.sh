@@ -6,7 +6,8 @@
 #
 #   bench/profile.sh [--lines 100000] [--top 25] [--build-dir DIR] [--work DIR]
 #
-# Builds with -O2 -g (the same code as the benchmarks, with symbols for the listing).
+# Builds with -O2 and -g: the same code as the benchmarks, with file names and
+# inlined functions in the listing.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +33,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
   cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g -DNDEBUG" -DJMOLD_TESTS=OFF -DJMOLD_BENCH=ON >/dev/null
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS=-g -DJMOLD_TESTS=OFF -DJMOLD_BENCH=ON >/dev/null
 fi
 cmake --build "$build_dir" --parallel "$(nproc)" --target jmold >/dev/null
 

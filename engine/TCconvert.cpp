@@ -169,26 +169,23 @@ void TCconvert::completeLines(size_t from) {
 
 // "name\t" for line 0, else "name\t:n".
 void TCconvert::appendTagLine(int n) {
-  if (tagLine_.empty()) {
-    tagLine_.assign(input_->name());
-    tagLine_.push_back('\t');
-    tagPrefix_ = tagLine_.size();
+  if (tagPrefix_.empty()) {
+    tagPrefix_.assign(input_->name());
+    tagPrefix_.push_back('\t');
   }
-  tagLine_.resize(tagPrefix_);
+  char digits[16];
+  char* end = digits + sizeof digits;
+  char* p = end;
   if (n != 0) {
-    char digits[16];
-    char* end = digits + sizeof digits;
-    char* p = end;
     uint32_t v = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
     do {
       *--p = static_cast<char>('0' + v % 10);
       v /= 10;
     } while (v);
     if (n < 0) *--p = '-';
-    tagLine_.push_back(':');
-    tagLine_.append(p, static_cast<size_t>(end - p));
+    *--p = ':';
   }
-  tag_->insertLine(tagLine_.data(), tagLine_.size(), -1);
+  tag_->appendLine(tagPrefix_.data(), tagPrefix_.size(), p, static_cast<size_t>(end - p));
 }
 
 void TCconvert::printAt(const char* format) const {

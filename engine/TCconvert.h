@@ -85,6 +85,7 @@ class TCconvert {
   size_t rawLiteralLength(const unsigned char* p) const;
   void readLiteral();
   void skipComment();
+  void skipCommentText();
 
   // Token loop pieces.
   bool directive();
@@ -136,8 +137,7 @@ class TCconvert {
   const unsigned char* rawEnd_ = nullptr;
   TCstring token_;
   std::string pending_;   // emitted text not yet ended by a line feed, as bytes
-  std::string tagLine_;   // the tag line being formatted; starts with the name
-  size_t tagPrefix_ = 0;  // bytes of "name\t" at the front of tagLine_
+  std::string tagPrefix_;  // "name\t", the front of every tag line of this text
   int lineNumber_ = 0;
   bool atEnd_ = false;    // the line break of the end of the input is being emitted
   std::vector<uint32_t> condStack_;

@@ -119,10 +119,14 @@ const TCstring& TCconvert::nextToken() {
 
 // Reads tokens until the "*/" that closes the comment just opened, counting the
 // comments opened inside it; markers of the lines taken meanwhile are dropped.
+// Each token read here counts for the expansion guard like any other.
 void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
+    skipCommentText();
+    if (line_.length() <= srcLen_) resetRun();
     Scan s = scan();
+    if (line_.length() < srcLen_) srcLen_ = line_.length();
     if (s == Scan::End) break;
     if (s == Scan::CommentOpen) {
       ++depth;
@@ -131,6 +135,21 @@ void TCconvert::skipComment() {
     }
   }
   token_.dropFront(token_.length());
+}
+
+// Drops, in one step, the source text of a comment up to the next code that can
+// open or close a comment or a literal: the tokens before it would be read and
+// dropped one by one, every one starting in source text.
+void TCconvert::skipCommentText() {
+  materialize();
+  if (line_.length() == 0 || line_.length() > srcLen_) return;
+  const char16_t* p = line_.data();
+  uint32_t n = 0, length = line_.length();
+  while (n < length && p[n] != '*' && p[n] != '/' && p[n] != '"' && p[n] != '\'') ++n;
+  if (n == 0) return;
+  resetRun();
+  line_.dropFront(n);
+  srcLen_ = line_.length();
 }
 
 TCconvert::Scan TCconvert::scan() {

@@ -75,7 +75,7 @@ size_t TCobjText::lineLength(long i) const {
   return lines_[head_ + static_cast<size_t>(i)].length;
 }
 
-const char* TCobjText::store(const char* text, size_t n) {
+char* TCobjText::room(size_t n) {
   if (blocks_.empty() || blockSize_ - blockUsed_ < n + 1) {
     size_t size = n + 1 > kBlockBytes ? n + 1 : kBlockBytes;
     blocks_.emplace_back(new char[size]);
@@ -83,10 +83,22 @@ const char* TCobjText::store(const char* text, size_t n) {
     blockUsed_ = 0;
   }
   char* copy = blocks_.back().get() + blockUsed_;
-  std::memcpy(copy, text, n);
   copy[n] = '\0';
   blockUsed_ += n + 1;
   return copy;
+}
+
+const char* TCobjText::store(const char* text, size_t n) {
+  char* copy = room(n);
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
+void TCobjText::appendLine(const char* a, size_t na, const char* b, size_t nb) {
+  char* copy = room(na + nb);
+  std::memcpy(copy, a, na);
+  std::memcpy(copy + na, b, nb);
+  lines_.push_back(Line{copy, na + nb});
 }
 
 void TCobjText::insertLine(const char* text, long i) {

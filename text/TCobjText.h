@@ -32,6 +32,8 @@ class TCobjText : public TCobject {
   // Stores a copy of text at index i, moving later lines up; i = -1 appends.
   void insertLine(const char* text, long i);
   void insertLine(const char* text, size_t bytes, long i);
+  // Appends the bytes a then b as one new last line.
+  void appendLine(const char* a, size_t na, const char* b, size_t nb);
   // Removes line i; removing line 0 costs nothing however long the text is.
   void removeLine(long i);
   // Adds the lines of the file at path after the existing ones. NUL bytes are
@@ -51,6 +53,8 @@ class TCobjText : public TCobject {
     const char* text;
     size_t length;
   };
+  // Room for n bytes and a terminating 0 (already written) in the arena.
+  char* room(size_t n);
   // Copies n bytes and a terminating 0 into the arena; returns the copy.
   const char* store(const char* text, size_t n);
   void splitInto(char* bytes, size_t n);
