@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rename/TCrenameTable.h"
+#include "text/TempDir.h"
 
 namespace {
 
@@ -29,51 +30,6 @@ namespace fs = std::filesystem;
 #define VARIABLES "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8D\x58\x90\x94\t"
 // "ゲーム"
 #define SJIS_GAME "\x83\x51\x81\x5B\x83\x80"
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "jmold-map-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data())) path_ = name.data();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-std::string entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : "|") + n;
-  return out;
-}
-
-// A private node of the full device, so that a save which wrongly replaced a
-// device by a regular file would damage only this copy, never /dev/full itself.
-// Empty when the node cannot be made.
-std::string fullDevice(const TempDir& dir) {
-  std::string path = dir.file("full");
-  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return "";
-  return path;
-}
 
 // Renames the names in the order a source would meet them.
 void meet(TCrenameTable* table, const std::vector<std::string>& names) {
@@ -145,7 +101,7 @@ TEST_F(TCmapFileTest, WritesBothListsAligned) {
     meet(&functions, c.functions);
     meet(&variables, c.variables);
     ASSERT_EQ(TCmapFile::Written, TCmapFile::write(path.c_str(), functions, variables));
-    EXPECT_EQ(c.map, readFile(path));
+    EXPECT_EQ(c.map, TempDir::readFile(path));
   }
 }
 
@@ -157,8 +113,8 @@ TEST_F(TCmapFileTest, ExistingMapIsReplaced) {
   }
   meet(&variables_, {"score"});
   ASSERT_EQ(TCmapFile::Written, TCmapFile::write(path.c_str(), functions_, variables_));
-  EXPECT_EQ(RULE FUNCTIONS "0\n" RULE VARIABLES "1\n\tscore -> _\n" RULE, readFile(path));
-  EXPECT_EQ("run.map", entries(dir_.path()));  // no temporary file left
+  EXPECT_EQ(RULE FUNCTIONS "0\n" RULE VARIABLES "1\n\tscore -> _\n" RULE, TempDir::readFile(path));
+  EXPECT_EQ("run.map", TempDir::entries(dir_.path()));  // no temporary file left
 }
 
 TEST_F(TCmapFileTest, UncreatableMapIsNotCreated) {
@@ -167,12 +123,12 @@ TEST_F(TCmapFileTest, UncreatableMapIsNotCreated) {
   for (const std::string& path : kPaths) {
     SCOPED_TRACE(path);
     EXPECT_EQ(TCmapFile::NotCreated, TCmapFile::write(path.c_str(), functions_, variables_));
-    EXPECT_EQ("plain", entries(dir_.path()));
+    EXPECT_EQ("plain", TempDir::entries(dir_.path()));
   }
 }
 
 TEST_F(TCmapFileTest, FullDeviceIsAWriteFailure) {
-  std::string full = fullDevice(dir_);
+  std::string full = dir_.fullDevice();
   if (full.empty()) GTEST_SKIP() << "no device node can be made here";
   meet(&functions_, {"drawAll"});
   EXPECT_EQ(TCmapFile::WriteFailed, TCmapFile::write(full.c_str(), functions_, variables_));

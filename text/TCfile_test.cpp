@@ -17,59 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "text/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "jmold-file-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data())) path_ = name.data();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-std::string entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : "|") + n;
-  return out;
-}
-
-// A private node of the full device, so that a save which wrongly replaced a
-// device by a regular file would damage only this copy, never /dev/full itself.
-// Empty when the node cannot be made.
-std::string fullDevice(const TempDir& dir) {
-  std::string path = dir.file("full");
-  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return "";
-  return path;
-}
 
 class TCfileTest : public ::testing::Test {
  protected:
@@ -79,8 +31,8 @@ class TCfileTest : public ::testing::Test {
 
 TEST_F(TCfileTest, SecondOpenIsRefusedAndKeepsTheFirstFile) {
   std::string first = dir_.file("first"), second = dir_.file("second");
-  writeFile(first, "one");
-  writeFile(second, "two");
+  TempDir::writeFile(first, "one");
+  TempDir::writeFile(second, "two");
   TCfile file;
   ASSERT_EQ(1, file.open(first.c_str(), TCfile::Read));
   EXPECT_EQ(0, file.open(second.c_str(), TCfile::Read));
@@ -89,7 +41,7 @@ TEST_F(TCfileTest, SecondOpenIsRefusedAndKeepsTheFirstFile) {
   char buffer[8] = {};
   EXPECT_EQ(3, file.read(buffer, sizeof buffer));
   EXPECT_STREQ("one", buffer);
-  EXPECT_EQ("first|second", entries(dir_.path()));  // the refused write created nothing
+  EXPECT_EQ("first|second", TempDir::entries(dir_.path()));  // the refused write created nothing
   EXPECT_EQ(1, file.close());
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ("", file.path());
@@ -97,7 +49,7 @@ TEST_F(TCfileTest, SecondOpenIsRefusedAndKeepsTheFirstFile) {
 }
 
 TEST_F(TCfileTest, OpenFailures) {
-  writeFile(dir_.file("plain"), "p");
+  TempDir::writeFile(dir_.file("plain"), "p");
   struct Case {
     std::string path;
     TCfile::Access access;
@@ -116,12 +68,12 @@ TEST_F(TCfileTest, OpenFailures) {
   }
   TCfile file;
   EXPECT_EQ(0, file.open(nullptr, TCfile::Read));
-  EXPECT_EQ("plain", entries(dir_.path()));
+  EXPECT_EQ("plain", TempDir::entries(dir_.path()));
 }
 
 TEST_F(TCfileTest, ReadAndPosition) {
   std::string path = dir_.file("data");
-  writeFile(path, "abcdef");
+  TempDir::writeFile(path, "abcdef");
   TCfile file;
   ASSERT_EQ(1, file.open(path.c_str(), TCfile::Read));
   char buffer[8] = {};
@@ -154,7 +106,7 @@ TEST_F(TCfileTest, FormattedWritesAreNeverCut) {
   EXPECT_EQ(1, file.printf("%2d", 3));
   EXPECT_EQ(1, file.write("]\0x", 2));  // counted bytes, a NUL included
   ASSERT_EQ(1, file.commit());
-  EXPECT_EQ("[" + longText + "|-12| 3]" + std::string(1, '\0'), readFile(path));
+  EXPECT_EQ("[" + longText + "|-12| 3]" + std::string(1, '\0'), TempDir::readFile(path));
 }
 
 TEST_F(TCfileTest, SaveChangesTargetOnlyOnCommit) {
@@ -171,25 +123,25 @@ TEST_F(TCfileTest, SaveChangesTargetOnlyOnCommit) {
   std::string path = dir_.file("target");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.how);
-    writeFile(path, "old");
+    TempDir::writeFile(path, "old");
     {
       TCfile file;
       ASSERT_EQ(1, file.open(path.c_str(), TCfile::Write));
       ASSERT_EQ(1, file.writeText("new"));
-      EXPECT_EQ("old", readFile(path));  // nothing reaches the target while writing
+      EXPECT_EQ("old", TempDir::readFile(path));  // nothing reaches the target while writing
       if (c.commit) {
         EXPECT_EQ(1, file.commit());
       } else if (std::string(c.how) == "close") {
         EXPECT_EQ(1, file.close());
       }
     }
-    EXPECT_EQ(c.after, readFile(path));
-    EXPECT_EQ("target", entries(dir_.path()));  // no temporary file left
+    EXPECT_EQ(c.after, TempDir::readFile(path));
+    EXPECT_EQ("target", TempDir::entries(dir_.path()));  // no temporary file left
   }
 }
 
 TEST_F(TCfileTest, WriteFailureSticksUntilClose) {
-  std::string full = fullDevice(dir_);
+  std::string full = dir_.fullDevice();
   if (full.empty()) GTEST_SKIP() << "no device node can be made here";
   TCfile file;
   ASSERT_EQ(1, file.open(full.c_str(), TCfile::Write));

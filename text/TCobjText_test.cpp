@@ -22,61 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "text/TempDir.h"
+
 namespace {
 
 using namespace std::literals;
 namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "jmold-objtext-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data())) path_ = name.data();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void writeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// The names in a folder, sorted and joined with '|'.
-std::string entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : "|") + n;
-  return out;
-}
-
-// A private node of the full device, so that a save which wrongly replaced a
-// device by a regular file would damage only this copy, never /dev/full itself.
-// Empty when the node cannot be made.
-std::string fullDevice(const TempDir& dir) {
-  std::string path = dir.file("full");
-  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return "";
-  return path;
-}
 
 // "count:line0|line1|...", so an empty text and one empty line differ.
 std::string dump(const TCobjText& text) {
@@ -131,12 +82,12 @@ TEST_F(TCobjTextTest, LoadSplitsEveryTerminatorAndSavesCrLf) {
     SCOPED_TRACE(c.lines);
     std::string in = dir_.file("in" + std::to_string(row));
     std::string out = dir_.file("out" + std::to_string(row++));
-    writeFile(in, c.bytes);
+    TempDir::writeFile(in, c.bytes);
     TCobjText text;
     ASSERT_EQ(1, text.load(in.c_str()));
     EXPECT_EQ(c.lines, dump(text));
     ASSERT_EQ(1, text.save(out.c_str()));
-    EXPECT_EQ(c.saved, readFile(out));
+    EXPECT_EQ(c.saved, TempDir::readFile(out));
   }
 }
 
@@ -149,7 +100,7 @@ TEST_F(TCobjTextTest, LongLinesLoadWhole) {
   for (size_t length : kLengths) {
     for (const char* end : kEnds) {
       SCOPED_TRACE(std::to_string(length) + (*end ? " + terminator" : " alone"));
-      writeFile(path, std::string(length, 'x') + end);
+      TempDir::writeFile(path, std::string(length, 'x') + end);
       TCobjText text;
       ASSERT_EQ(1, text.load(path.c_str()));
       std::string expected =
@@ -164,7 +115,7 @@ TEST_F(TCobjTextTest, LongLinesLoadWhole) {
 
 TEST_F(TCobjTextTest, LoadAddsAfterExistingLines) {
   std::string path = dir_.file("more.java");
-  writeFile(path, "b\r\nc");
+  TempDir::writeFile(path, "b\r\nc");
   TCobjText text;
   text.insertLine("a", -1);
   ASSERT_EQ(1, text.load(path.c_str()));
@@ -174,7 +125,7 @@ TEST_F(TCobjTextTest, LoadAddsAfterExistingLines) {
 
 TEST_F(TCobjTextTest, FailedLoadKeepsTextAndName) {
   std::string first = dir_.file("first.java");
-  writeFile(first, "x\ny");
+  TempDir::writeFile(first, "x\ny");
   fs::create_directory(dir_.file("folder"));
   const std::string kFailing[] = {dir_.file("missing.java"), dir_.file("folder"),
                                   dir_.file("missing/x.java"), ""};
@@ -191,7 +142,7 @@ TEST_F(TCobjTextTest, FailedLoadKeepsTextAndName) {
 TEST_F(TCobjTextTest, NameKeepsPathBytesExactly) {
   // Bytes that TCstring would drop (0x80, 0xA0, 0xFF) stay in the name.
   std::string path = dir_.file("n\x80\xA0\xFF\x82\xA0.java");
-  writeFile(path, "");
+  TempDir::writeFile(path, "");
   TCobjText text;
   EXPECT_STREQ("", text.name());
   ASSERT_EQ(1, text.load(path.c_str()));
@@ -265,16 +216,16 @@ TEST_F(TCobjTextTest, SaveWritesCrLfBetweenLinesOnly) {
     TCobjText text;
     for (const char* line : c.lines) text.insertLine(line, -1);
     ASSERT_EQ(1, text.save(path.c_str()));
-    EXPECT_EQ(c.bytes, readFile(path));
+    EXPECT_EQ(c.bytes, TempDir::readFile(path));
   }
 }
 
 TEST_F(TCobjTextTest, FailedSaveKeepsNameAndCreatesNothing) {
   std::string loaded = dir_.file("in.java");
-  writeFile(loaded, "x");
-  writeFile(dir_.file("plain"), "p");
+  TempDir::writeFile(loaded, "x");
+  TempDir::writeFile(dir_.file("plain"), "p");
   fs::create_directory(dir_.file("folder"));
-  std::string full = fullDevice(dir_);
+  std::string full = dir_.fullDevice();
   if (full.empty()) GTEST_SKIP() << "no device node can be made here";
   const std::string kFailing[] = {dir_.file("missing/out.java"), dir_.file("plain/out.java"),
                                   dir_.file("folder"), full, ""};
@@ -284,25 +235,25 @@ TEST_F(TCobjTextTest, FailedSaveKeepsNameAndCreatesNothing) {
     ASSERT_EQ(1, text.load(loaded.c_str()));
     EXPECT_EQ(0, text.save(path.c_str()));  // the full device fails the write
     EXPECT_STREQ(loaded.c_str(), text.name());
-    EXPECT_EQ("folder|full|in.java|plain", entries(dir_.path()));
-    EXPECT_EQ("", entries(dir_.file("folder")));
-    EXPECT_EQ("p", readFile(dir_.file("plain")));
+    EXPECT_EQ("folder|full|in.java|plain", TempDir::entries(dir_.path()));
+    EXPECT_EQ("", TempDir::entries(dir_.file("folder")));
+    EXPECT_EQ("p", TempDir::readFile(dir_.file("plain")));
     EXPECT_TRUE(fs::is_character_file(full));  // written to, never replaced
   }
 }
 
 TEST_F(TCobjTextTest, SaveReplacesExistingFileKeepingMode) {
   std::string path = dir_.file("out.java");
-  writeFile(path, "old contents, longer than the new ones");
+  TempDir::writeFile(path, "old contents, longer than the new ones");
   ASSERT_EQ(0, chmod(path.c_str(), 0604));
   TCobjText text;
   text.insertLine("new", -1);
   ASSERT_EQ(1, text.save(path.c_str()));
-  EXPECT_EQ("new", readFile(path));
+  EXPECT_EQ("new", TempDir::readFile(path));
   struct stat st;
   ASSERT_EQ(0, stat(path.c_str(), &st));
   EXPECT_EQ(0604u, st.st_mode & 07777u);
-  EXPECT_EQ("out.java", entries(dir_.path()));  // no temporary file left behind
+  EXPECT_EQ("out.java", TempDir::entries(dir_.path()));  // no temporary file left behind
 }
 
 TEST_F(TCobjTextTest, SaveCreatesNewFileWithUmaskMode) {
@@ -322,16 +273,16 @@ TEST_F(TCobjTextTest, SaveThroughSymbolicLinkKeepsTheLink) {
     SCOPED_TRACE(exists ? "link to a file" : "dangling link");
     TempDir dir;
     fs::create_directory(dir.file("real"));
-    if (exists) writeFile(dir.file("real/target.java"), "old");
+    if (exists) TempDir::writeFile(dir.file("real/target.java"), "old");
     ASSERT_EQ(0, symlink("real/target.java", dir.file("link.java").c_str()));
     TCobjText text;
     text.insertLine("new", -1);
     ASSERT_EQ(1, text.save(dir.file("link.java").c_str()));
     EXPECT_TRUE(fs::is_symlink(dir.file("link.java")));
     EXPECT_EQ("real/target.java", fs::read_symlink(dir.file("link.java")).string());
-    EXPECT_EQ("new", readFile(dir.file("real/target.java")));
-    EXPECT_EQ("link.java|real", entries(dir.path()));
-    EXPECT_EQ("target.java", entries(dir.file("real")));
+    EXPECT_EQ("new", TempDir::readFile(dir.file("real/target.java")));
+    EXPECT_EQ("link.java|real", TempDir::entries(dir.path()));
+    EXPECT_EQ("target.java", TempDir::entries(dir.file("real")));
     EXPECT_EQ(dir.file("link.java"), text.name());
   }
 }
@@ -339,7 +290,7 @@ TEST_F(TCobjTextTest, SaveThroughSymbolicLinkKeepsTheLink) {
 TEST_F(TCobjTextTest, SaveFailingMidWriteKeepsOldBytes) {
   // A file-size limit makes the write fail part way; the target must not change.
   std::string path = dir_.file("out.java");
-  writeFile(path, "old");
+  TempDir::writeFile(path, "old");
   TCobjText text;
   text.insertLine(std::string(100000, 'y').c_str(), -1);
   struct rlimit saved;
@@ -352,8 +303,8 @@ TEST_F(TCobjTextTest, SaveFailingMidWriteKeepsOldBytes) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
   EXPECT_EQ(0, result);
-  EXPECT_EQ("old", readFile(path));
-  EXPECT_EQ("out.java", entries(dir_.path()));
+  EXPECT_EQ("old", TempDir::readFile(path));
+  EXPECT_EQ("out.java", TempDir::entries(dir_.path()));
 }
 
 TEST_F(TCobjTextTest, FifoLoadsAndSavesThrough) {
@@ -382,7 +333,7 @@ TEST_F(TCobjTextTest, FifoLoadsAndSavesThrough) {
   close(reader);
   EXPECT_EQ("a\r\nb", std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0));
   EXPECT_TRUE(fs::is_fifo(path));
-  EXPECT_EQ("pipe", entries(dir_.path()));
+  EXPECT_EQ("pipe", TempDir::entries(dir_.path()));
 }
 
 }  // namespace

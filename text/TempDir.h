@@ -1,0 +1,32 @@
+// text/TempDir.h: a fresh temporary folder for file tests, removed with everything
+// in it when the object goes, and the small file helpers those tests share.
+#ifndef JMOLD_TEXT_TEMPDIR_H
+#define JMOLD_TEXT_TEMPDIR_H
+
+#include <string>
+#include <string_view>
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // A private node of the full device in this folder, so that a save which wrongly
+  // replaced a device by a regular file would damage only this copy, never
+  // /dev/full itself. Empty when the node cannot be made.
+  std::string fullDevice() const;
+
+  static void writeFile(const std::string& path, std::string_view bytes);
+  static std::string readFile(const std::string& path);
+  // The names in a folder, sorted and joined with '|'.
+  static std::string entries(const std::string& dir);
+
+ private:
+  std::string path_;
+};
+
+#endif  // JMOLD_TEXT_TEMPDIR_H
