@@ -22,15 +22,6 @@ TCconvert::TCconvert(TCobjText* input, TCobjText* output, TCobjText* tag,
 
 TCconvert::~TCconvert() = default;
 
-namespace {
-
-bool isIdentifierStart(uint32_t code) {
-  int k = TCstring::classOf(code);
-  return code == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
-}
-
-}  // namespace
-
 // The loop acts on the tokenizer's own buffer: every operation it calls either
 // reads the token before reading on, or does not need it once it reads on.
 bool TCconvert::run() {
@@ -55,7 +46,7 @@ bool TCconvert::run() {
       emitLineBreak();
     } else if (first == '#') {
       if (!directive()) return false;
-    } else if (isIdentifierStart(first)) {
+    } else if (TCstring::isIdentifierStart(first)) {
       if (token.is("enum")) {
         if (!enumBlock()) return false;
         continue;

@@ -4,12 +4,6 @@
 
 #include "text/TCdefTable.h"
 
-namespace {
-
-bool isBlank(uint32_t code) { return code == ' ' || code == '\t'; }
-
-}  // namespace
-
 // The loop has read "#", "define" and the blank after it; the next token is the name.
 bool TCconvert::defineDirective() {
   TCstring name(nextToken());
@@ -27,7 +21,7 @@ bool TCconvert::defineDirective() {
     t = &nextToken();
   }
   TCstring value;
-  if (isBlank(t->at(0))) {
+  if (TCstring::isBlank(t->at(0))) {
     for (;;) {
       const TCstring& v = nextToken();
       if (v.length() == 0) break;
@@ -43,7 +37,7 @@ bool TCconvert::defineDirective() {
   }
   // Trailing blanks go; the first code stays even when it is a blank.
   uint32_t keep = value.length();
-  while (keep > 1 && isBlank(value.at(keep - 1))) --keep;
+  while (keep > 1 && TCstring::isBlank(value.at(keep - 1))) --keep;
   value.dropBack(value.length() - keep);
   macros_->add(&name, &params, &value);
   return true;

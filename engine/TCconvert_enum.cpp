@@ -11,10 +11,6 @@ namespace {
 // "enum文が不正です %s :%d\n"
 const char kMsgBadEnum[] = "enum\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
 
-bool isIdentifierStart(uint32_t code) {
-  int k = TCstring::classOf(code);
-  return code == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
-}
 
 }  // namespace
 
@@ -77,8 +73,8 @@ bool TCconvert::enumBlock() {
     if (token.is("=")) {
       inValue = true;
     } else if (!inValue) {
-      if (isIdentifierStart(c)) name.assign(&token);
-    } else if (isIdentifierStart(c) || TCstring::classOf(c) == TCstring::CharDigit) {
+      if (TCstring::isIdentifierStart(c)) name.assign(&token);
+    } else if (TCstring::isIdentifierStart(c) || TCstring::classOf(c) == TCstring::CharDigit) {
       // Names are replaced once by their stored text, macros first.
       const TCstring* v = macros_->findValue(&token);
       if (!v || v->length() == 0) v = enums_->findValue(&token);

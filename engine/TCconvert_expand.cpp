@@ -18,16 +18,8 @@ const char kMsgMismatch[] =
     "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7(\x88\xF8\x90\x94\x82\xAA\x88\xEA"
     "\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
 
-bool isIdentifierStart(uint32_t code) {
-  int k = TCstring::classOf(code);
-  return code == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
-}
 
-bool isIdentifierPart(uint32_t code) {
-  return isIdentifierStart(code) || TCstring::classOf(code) == TCstring::CharDigit;
-}
 
-bool isBlank(uint32_t code) { return code == ' ' || code == '\t'; }
 
 }  // namespace
 
@@ -81,7 +73,7 @@ void TCconvert::collectArguments() {
     uint32_t c = t.at(0);
     if (depth == 0 && (c == ')' || c == ',')) {
       uint32_t lead = 0;
-      while (isBlank(arg.at(lead))) ++lead;
+      while (TCstring::isBlank(arg.at(lead))) ++lead;
       if (lead < arg.length()) {
         if (call_.argCount == call_.args.size()) call_.args.emplace_back();
         TCstring& kept = call_.args[call_.argCount++];
@@ -113,7 +105,7 @@ bool TCconvert::bindParameters(const TCstring& params) {
       if (c == ')') break;
       ++pos;
       if (c == ',') break;
-      if (!isBlank(c) && c != '(') name.append(c);
+      if (!TCstring::isBlank(c) && c != '(') name.append(c);
     }
     bool atClose = pos >= length || params.at(pos) == ')';
     if (k == n && atClose && name.length() == 0) return true;
@@ -177,12 +169,12 @@ void TCconvert::substitute(const TCstring& value, TCstring* result) const {
   const char16_t* p = value.data();
   while (i < length) {
     uint32_t begin = i;
-    if (!isIdentifierStart(p[i])) {
-      while (i < length && !isIdentifierStart(p[i])) ++i;
+    if (!TCstring::isIdentifierStart(p[i])) {
+      while (i < length && !TCstring::isIdentifierStart(p[i])) ++i;
       result->appendSlice(value, begin, i);
       continue;
     }
-    while (i < length && isIdentifierPart(p[i])) ++i;
+    while (i < length && TCstring::isIdentifierPart(p[i])) ++i;
     const TCstring* bound = boundArgument(std::u16string_view(p + begin, i - begin));
     if (bound) {
       result->append(bound);

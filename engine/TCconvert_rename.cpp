@@ -39,9 +39,7 @@ int TCconvert::reservePragma(int kind) {
   for (;;) {
     const TCstring& t = nextToken();
     if (t.length() == 0 || t.at(0) == '\n') return 1;
-    uint32_t c = t.at(0);
-    int k = TCstring::classOf(c);
-    if (c != '_' && k != TCstring::CharUpper && k != TCstring::CharLower) continue;
+    if (!TCstring::isIdentifierStart(t.at(0))) continue;
     if (kind != 2) funcRenames_->reserve(&t);
     if (kind != 1) varRenames_->reserve(&t);
   }

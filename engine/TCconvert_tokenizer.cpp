@@ -22,7 +22,7 @@ struct PlainTable {
   PlainTable() {
     for (int c = 0; c < 256; ++c) {
       int k = TCstring::classOf(static_cast<uint32_t>(c));
-      bool ident = c == '_' || k == TCstring::CharUpper || k == TCstring::CharLower;
+      bool ident = TCstring::isIdentifierStart(static_cast<uint32_t>(c));
       identPart[c] = ident || k == TCstring::CharDigit;
       unsigned char a = k == TCstring::CharSymbol ? kSymbol : kRun;
       if (ident) a = kIdent;
@@ -181,14 +181,8 @@ TCconvert::Scan TCconvert::scan() {
     }
     int k = TCstring::classOf(c);
     uint32_t n = 1, length = line_.length();
-    if (c == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) {
-      for (; n < length; ++n) {
-        uint32_t d = line_.at(n);
-        int dk = TCstring::classOf(d);
-        if (d != '_' && dk != TCstring::CharUpper && dk != TCstring::CharLower &&
-            dk != TCstring::CharDigit)
-          break;
-      }
+    if (TCstring::isIdentifierStart(c)) {
+      while (n < length && TCstring::isIdentifierPart(line_.at(n))) ++n;
     } else if (k != TCstring::CharSymbol) {
       while (n < length && TCstring::classOf(line_.at(n)) == k) ++n;
     }

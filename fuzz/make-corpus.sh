@@ -105,7 +105,10 @@ for h in convert tokenizer path; do
   for e in "$@"; do
     if [ -d "$e/fuzz_$h" ]; then extra+=("$e/fuzz_$h"); fi
   done
-  "$build/fuzz/fuzz_$h" -merge=1 -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+  # -use_counters=0: keep an input for every edge it adds, not for every new hit
+  # count, so the committed corpus stays small; long runs keep their full corpora.
+  "$build/fuzz/fuzz_$h" -merge=1 -use_counters=0 -max_len="$max_len" -timeout=10 \
+    -rss_limit_mb=2048 \
     "$work/new_$h" "$corpus" "$work/$h" "${extra[@]}" 2>"$work/merge_$h.log" ||
     { tail -20 "$work/merge_$h.log"; exit 1; }
   rm -rf "$corpus"

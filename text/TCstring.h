@@ -37,6 +37,15 @@ class TCstring {
   uint32_t at(uint32_t i) const { return i < length_ ? buf_[start_ + i] : 0; }
   int charClass(uint32_t i) const { return classOf(at(i)); }
   static int classOf(uint32_t code) { return code > 0xFF ? int(CharWide) : int(kClassTable[code]); }
+  // A name starts with the underscore or a letter and goes on with those and digits.
+  static bool isIdentifierStart(uint32_t code) {
+    int k = classOf(code);
+    return code == '_' || k == CharUpper || k == CharLower;
+  }
+  static bool isIdentifierPart(uint32_t code) {
+    return isIdentifierStart(code) || classOf(code) == CharDigit;
+  }
+  static bool isBlank(uint32_t code) { return code == ' ' || code == '\t'; }
   // The class of every code up to 0xFF.
   static const unsigned char kClassTable[256];
 
