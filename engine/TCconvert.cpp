@@ -183,18 +183,23 @@ void TCconvert::printAt(const char* format) const {
   std::printf(format, input_->name(), lineNumber_);
 }
 
+// "マクロの展開が多すぎます %s :%d\n"
+static const char kMsgTooMany[] =
+    "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d\n";
+// "マクロの展開が大きすぎます %s :%d\n"
+static const char kMsgTooBig[] =
+    "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d\n";
+
 bool TCconvert::countExpansion(uint32_t codes) {
-  // "マクロの展開が多すぎます %s :%d\n"
-  static const char kMsgTooMany[] =
-      "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d\n";
-  // "マクロの展開が大きすぎます %s :%d\n"
-  static const char kMsgTooBig[] =
-      "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d\n";
   if (run_ + 1 > kMaxRun) {
     printAt(kMsgTooMany);
     return false;
   }
   ++run_;
+  return countRunCodes(codes);
+}
+
+bool TCconvert::countRunCodes(uint64_t codes) {
   if (runCodes_ + codes > kMaxRunCodes) {
     printAt(kMsgTooBig);
     return false;

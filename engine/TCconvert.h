@@ -108,6 +108,9 @@ class TCconvert {
   // Counts one expansion that puts `codes` codes in front of the line; false (with
   // its message) when a runaway guard stops the conversion.
   bool countExpansion(uint32_t codes);
+  // Adds codes to the size guard of the current run; false (with its message)
+  // past the limit.
+  bool countRunCodes(uint64_t codes);
   void resetRun() {
     run_ = 0;
     runCodes_ = 0;

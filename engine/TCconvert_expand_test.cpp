@@ -112,6 +112,10 @@ TEST_F(ExpandTest, RunawayExpansionStopsWithItsMessage) {
       {"self reference", "#define A A+1\nx = A;", kMsgTooMany, 2},
       {"mutual reference", "#define A B\n#define B A\nA", kMsgTooMany, 3},
       {"40 macros, each two copies of the next", chain(40, " ", "M0"), kMsgTooMany, 41},
+      // Reading the end of the input is no progress, so a call whose arguments run
+      // to the end stops too.
+      {"call open at the end", "#define F() F(\nF(", kMsgTooMany, 2},
+      {"call with an argument open at the end", "#define F(x) F(1,\nF(1,", kMsgTooMany, 2},
   };
   for (const RunawayCase& c : kRunaways) {
     SCOPED_TRACE(c.title);
@@ -125,6 +129,17 @@ TEST_F(ExpandTest, RunawayExpansionStopsWithItsMessage) {
 // A long name reaches the limit with few tokens, and shows the codes are counted.
 TEST_F(ExpandTest, GrowingExpansionStopsWithItsMessage) {
   convert("#define F(x) F(x x)\nF(" + std::string(256, 'a') + ");");
+  EXPECT_FALSE(succeeded());
+  EXPECT_EQ(message(kMsgTooBig, "m", 2), console());
+}
+
+// A macro that includes a file and then itself again: the included text counts
+// toward the size of the run, so it stops after about 16 MiB of included text.
+TEST_F(ExpandTest, IncludeFromAnExpansionCountsItsText) {
+  std::string body;
+  for (int i = 0; i < 1000; ++i) body += "int a = 1;\n";
+  addFile("x.inc", body);
+  convert("#define X #include \"x.inc\" X\nX\n");
   EXPECT_FALSE(succeeded());
   EXPECT_EQ(message(kMsgTooBig, "m", 2), console());
 }

@@ -18,6 +18,13 @@ const char kMsgCannotOpen[] =
 const char kMsgTooDeep[] =
     "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
 
+// Codes of a loaded text, counting one per byte: never fewer than it decodes to.
+uint64_t textCodes(const TCobjText& text) {
+  uint64_t n = 0;
+  for (long i = 0; i < text.lineCount(); ++i) n += text.lineLength(i) + 1;
+  return n;
+}
+
 }  // namespace
 
 // A quoted name loses its first and last code, whatever they are. After "<" the
@@ -56,6 +63,10 @@ bool TCconvert::includeDirective() {
     std::printf(kMsgCannotOpen, input_->name(), lineNumber_, written.c_str());
     return false;
   }
+  // An include put in front of the line by an expansion is work without progress
+  // through the source: its text counts toward the size guard of the run, so a
+  // macro that includes a file and then itself again stops in bounded time.
+  if (run_ > 0 && !countRunCodes(textCodes(text))) return false;
   TCconvert nested(&text, output_, tag_, macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
   nested.depth_ = depth_ + 1;

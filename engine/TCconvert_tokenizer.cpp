@@ -110,9 +110,13 @@ void TCconvert::materialize() {
 
 const TCstring& TCconvert::nextToken() {
   // Text no longer than the source line was when last seen is source text, so the
-  // token read now ends any run of expansions.
-  if (line_.length() <= srcLen_) resetRun();
-  while (scan() == Scan::CommentOpen) skipComment();
+  // token read now ends any run of expansions. The end of the input is no
+  // progress: a call whose arguments run to the end would otherwise start a fresh
+  // run on every expansion and never stop.
+  bool inSource = line_.length() <= srcLen_;
+  Scan s;
+  while ((s = scan()) == Scan::CommentOpen) skipComment();
+  if (inSource && s != Scan::End) resetRun();
   if (line_.length() < srcLen_) srcLen_ = line_.length();
   return token_;
 }
@@ -124,10 +128,11 @@ void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
     skipCommentText();
-    if (line_.length() <= srcLen_) resetRun();
+    bool inSource = line_.length() <= srcLen_;
     Scan s = scan();
-    if (line_.length() < srcLen_) srcLen_ = line_.length();
     if (s == Scan::End) break;
+    if (inSource) resetRun();
+    if (line_.length() < srcLen_) srcLen_ = line_.length();
     if (s == Scan::CommentOpen) {
       ++depth;
     } else if (token_.is("*/")) {

@@ -67,6 +67,23 @@ const Served kServed[] = {
     {"Main.java", "class Included { int $n = A_H; }\n"},
 };
 
+// The file system refuses longer paths and names (PATH_MAX and NAME_MAX here), so
+// a deep chain of includes can never build paths longer than these in the tool.
+const size_t kMaxPath = 4096;
+const size_t kMaxName = 255;
+
+bool openable(std::string_view path) {
+  if (path.size() >= kMaxPath) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t cut = path.find('/', start);
+    size_t end = cut == std::string_view::npos ? path.size() : cut;
+    if (end - start > kMaxName) return false;
+    if (cut == std::string_view::npos) return true;
+    start = cut + 1;
+  }
+}
+
 // The text after the last separator of either style.
 std::string_view lastComponent(std::string_view path) {
   size_t cut = path.find_last_of("/\\");
@@ -80,7 +97,7 @@ FuzzLoader::FuzzLoader(std::string_view fuzzed, bool hasFuzzed)
 
 int FuzzLoader::load(TCobjText* text, const char* path) {
   std::string_view bytes;
-  if (!path || !lookup(lastComponent(path), &bytes)) return 0;
+  if (!path || !openable(path) || !lookup(lastComponent(path), &bytes)) return 0;
   text->loadBytes(bytes.data(), bytes.size());
   text->setName(path);
   return 1;

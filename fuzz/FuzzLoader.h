@@ -16,7 +16,8 @@ class FuzzLoader : public TCloader {
   FuzzLoader(std::string_view fuzzed, bool hasFuzzed);
 
   // Returns 1 with the text loaded and named after path when the last component
-  // of path is one of the served names; 0 (text untouched) for any other name.
+  // of path is one of the served names; 0 (text untouched) for any other name,
+  // and for a path or a component longer than the file system allows.
   int load(TCobjText* text, const char* path) override;
 
  private:

@@ -105,9 +105,12 @@ for h in convert tokenizer path; do
   for e in "$@"; do
     if [ -d "$e/fuzz_$h" ]; then extra+=("$e/fuzz_$h"); fi
   done
-  # -use_counters=0: keep an input for every edge it adds, not for every new hit
-  # count, so the committed corpus stays small; long runs keep their full corpora.
-  "$build/fuzz/fuzz_$h" -merge=1 -use_counters=0 -max_len="$max_len" -timeout=10 \
+  # For the two source harnesses keep an input for every edge it adds, not for
+  # every new hit count, so the committed corpus stays small (long runs keep their
+  # full corpora); path inputs are tiny, so they keep the hit counts too.
+  counters=0
+  [ "$h" = path ] && counters=1
+  "$build/fuzz/fuzz_$h" -merge=1 -use_counters="$counters" -max_len="$max_len" -timeout=10 \
     -rss_limit_mb=2048 \
     "$work/new_$h" "$corpus" "$work/$h" "${extra[@]}" 2>"$work/merge_$h.log" ||
     { tail -20 "$work/merge_$h.log"; exit 1; }

@@ -10,9 +10,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-fuzz}"
 artifacts="$build/fuzz-artifacts"
 
-# Inputs per harness: about a minute each for one process (measured with the
-# committed corpus; the first seconds go to replaying it).
-declare -A runs=([fuzz_convert]=3000 [fuzz_tokenizer]=30000 [fuzz_path]=250000)
+# Inputs per harness: about a minute each for one process, measured with the
+# committed corpus (fuzz_convert spends its first 25 s or so replaying it: inputs
+# that reach the runaway-macro guards take seconds each under the instrumentation).
+declare -A runs=([fuzz_convert]=1000 [fuzz_tokenizer]=70000 [fuzz_path]=200000)
 declare -A dict=([fuzz_convert]=jmold.dict [fuzz_tokenizer]=jmold.dict [fuzz_path]=path.dict)
 
 # libFuzzer's runtime is packaged apart from clang on Debian (libclang-rt-14-dev).
@@ -28,6 +29,9 @@ cmake --build "$build" --target fuzz_convert fuzz_tokenizer fuzz_path
 
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
+# The report of a finding: from its first line on, without the list of inputs run.
+report() { sed -n '/ALARM\|ERROR\|invariant broken\|runtime error/,$p' "$1" | head -60; }
+
 status=0
 for h in fuzz_convert fuzz_tokenizer fuzz_path; do
   bin="$build/fuzz/$h"
@@ -39,7 +43,7 @@ for h in fuzz_convert fuzz_tokenizer fuzz_path; do
   if ! "$bin" "${options[@]}" -artifact_prefix="$artifacts/$h-" "$corpus"/* \
       >"$artifacts/$h-replay.log" 2>&1; then
     echo "FAIL: $h replay; see $artifacts/$h-replay.log"
-    tail -40 "$artifacts/$h-replay.log"
+    report "$artifacts/$h-replay.log"
     status=1
     continue
   fi
@@ -48,7 +52,7 @@ for h in fuzz_convert fuzz_tokenizer fuzz_path; do
   if ! "$bin" "${options[@]}" -seed=1 -runs="${runs[$h]}" -print_final_stats=1 \
       -artifact_prefix="$artifacts/$h-" "$scratch" "$corpus" >"$log" 2>&1; then
     echo "FAIL: $h; see $log"
-    tail -40 "$log"
+    report "$log"
     status=1
   else
     grep -E "^#[0-9]+.*DONE|stat::(number_of_executed_units|average_exec_per_sec)" "$log"
