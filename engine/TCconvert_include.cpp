@@ -18,6 +18,9 @@ const char kMsgCannotOpen[] =
 const char kMsgTooDeep[] =
     "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
 
+// What one inclusion costs beside its text, in codes of the size guard.
+const uint64_t kIncludeCost = 4096;
+
 // Codes of a loaded text, counting one per byte: never fewer than it decodes to.
 uint64_t textCodes(const TCobjText& text) {
   uint64_t n = 0;
@@ -64,9 +67,10 @@ bool TCconvert::includeDirective() {
     return false;
   }
   // An include put in front of the line by an expansion is work without progress
-  // through the source: its text counts toward the size guard of the run, so a
-  // macro that includes a file and then itself again stops in bounded time.
-  if (run_ > 0 && !countRunCodes(textCodes(text))) return false;
+  // through the source: its text, and a fixed share for opening and converting a
+  // file at all, count toward the size guard of the run, so a macro that includes
+  // a file and then itself again stops in bounded time however small the file.
+  if (run_ > 0 && !countRunCodes(textCodes(text) + kIncludeCost)) return false;
   TCconvert nested(&text, output_, tag_, macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
   nested.depth_ = depth_ + 1;
