@@ -75,7 +75,6 @@ void TCconvert::emitPlainText() {
   takePlain(n, last);
 }
 
-
 // The # has been read. Conditional words act in every section; the others only in
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
