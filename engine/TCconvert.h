@@ -66,7 +66,6 @@ class TCconvert {
   void renameMarked(TCstring* token);
 
   int lineNumber() const { return lineNumber_; }
-  uint32_t condWord() const { return condWord_; }
 
  private:
   enum class Scan { Token, End, CommentOpen };

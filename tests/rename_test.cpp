@@ -92,6 +92,16 @@ struct MarkerCase {
   const char* tags;
 };
 
+// Converts the case's source in a fresh folder and compares output and tag lines.
+void expectConverted(const MarkerCase& c) {
+  SCOPED_TRACE(c.source);
+  RunTool tool;
+  ASSERT_TRUE(tool.write("in.java", c.source));
+  EXPECT_EQ(0, tool.run({"in.java", "out.java", "out.tag"}));
+  EXPECT_EQ(RunTool::lines(c.output), tool.read("out.java"));
+  EXPECT_EQ(RunTool::tags("in.java", c.tags), tool.read("out.tag"));
+}
+
 const MarkerCase kMarkerCases[] = {
     {"$score = 0;", "|_ = 0;", "0 1"},
     {"$draw(g); $draw (h);", "|_(g); _ (h);", "0 1"},
@@ -113,14 +123,7 @@ const MarkerCase kMarkerCases[] = {
 };
 
 TEST(RenameMarkers, OutputAndTags) {
-  for (const MarkerCase& c : kMarkerCases) {
-    SCOPED_TRACE(c.source);
-    RunTool tool;
-    ASSERT_TRUE(tool.write("in.java", c.source));
-    EXPECT_EQ(0, tool.run({"in.java", "out.java", "out.tag"}));
-    EXPECT_EQ(RunTool::lines(c.output), tool.read("out.java"));
-    EXPECT_EQ(RunTool::tags("in.java", c.tags), tool.read("out.tag"));
-  }
+  for (const MarkerCase& c : kMarkerCases) expectConverted(c);
 }
 
 const MarkerCase kReserveCases[] = {
@@ -136,14 +139,7 @@ const MarkerCase kReserveCases[] = {
 };
 
 TEST(RenameMarkers, ReservePragmas) {
-  for (const MarkerCase& c : kReserveCases) {
-    SCOPED_TRACE(c.source);
-    RunTool tool;
-    ASSERT_TRUE(tool.write("in.java", c.source));
-    EXPECT_EQ(0, tool.run({"in.java", "out.java", "out.tag"}));
-    EXPECT_EQ(RunTool::lines(c.output), tool.read("out.java"));
-    EXPECT_EQ(RunTool::tags("in.java", c.tags), tool.read("out.tag"));
-  }
+  for (const MarkerCase& c : kReserveCases) expectConverted(c);
 }
 
 TEST(RenameMarkers, ReservePragmaOnLastLineOfInclude) {
