@@ -91,9 +91,10 @@ const ConvertCase kDefineCases[] = {
     {"parameters", {}, "#define F(a, b) a*b\r\nF(2,3)", "|2*3", nullptr},
     {"blank before ( : no parameters", {}, "#define F (a) a\r\nF", "|(a) a", nullptr},
     {"inner blanks kept, comment gone", {}, "#define X  1 + 2   // c\r\n[X]", "|[1 + 2]", nullptr},
-    {"continuation keeps the line feed", {}, "#define V 1 \\\r\n  2\r\nV", "|1 |  2", "0 2 3"},
+    // Both lines of a multi-line value name the line of its use.
+    {"continuation keeps the line feed", {}, "#define V 1 \\\r\n  2\r\nV", "|1 |  2", "0 3 3"},
     {"blank after backslash ends", {}, "#define W 1 \\ \r\nW", "|1 \\", "0 2"},
-    {"comment after backslash continues", {}, "#define V 1 \\/*c*/\r\n2\r\nV", "|1 |2", "0 2 3"},
+    {"comment after backslash continues", {}, "#define V 1 \\/*c*/\r\n2\r\nV", "|1 |2", "0 3 3"},
     {"blank after comment ends", {}, "#define V 1 \\/*c*/ \r\nV", "|1 \\", nullptr},
     {"redefine, undefine",
      {},
@@ -124,7 +125,9 @@ const ConvertCase kExpandCases[] = {
      "|[(a,b);c]",
      nullptr},
     {"parameter inside a literal", {}, "#define S(x) \"x\"\r\nS(abc)", "|\"abc\"", nullptr},
-    {"argument over two lines", {}, "#define F(a) [a]\r\nF(x\r\ny)", "|[x|y]", "0 2 3"},
+    // An output line is tagged with the line its first code was emitted on.
+    {"argument over two lines", {}, "#define F(a) [a]\r\nF(x\r\ny)", "|[x|y]", "0 3 3"},
+    {"call over two lines", {}, "#define F(a) [a]\r\na F(x\r\ny)", "|a [x|y]", "0 2 3"},
     {"empty value disappears", {}, "#define E\r\na E b", "|a  b", nullptr},
     {"trailing blanks of arguments stay",
      {},
