@@ -1,6 +1,6 @@
-// driver/TCconsoleRun.cpp: Shift-JIS to UTF-8 with glibc's iconv, and the child
+// tag/TCconsoleRun.cpp: Shift-JIS to UTF-8 with glibc's iconv, and the child
 // process of "jmold-tag run", whose standard output is read through a pipe.
-#include "driver/TCconsoleRun.h"
+#include "tag/TCconsoleRun.h"
 
 #include <fcntl.h>
 #include <iconv.h>

@@ -1,8 +1,8 @@
-// driver/TCconsoleRun.h: jmold speaks Shift-JIS on its console while build logs are
+// tag/TCconsoleRun.h: jmold speaks Shift-JIS on its console while build logs are
 // UTF-8. This class converts the one into the other (iconv, CP932) and runs jmold
 // with its console converted for "jmold-tag run".
-#ifndef JMOLD_DRIVER_TCCONSOLERUN_H
-#define JMOLD_DRIVER_TCCONSOLERUN_H
+#ifndef JMOLD_TAG_TCCONSOLERUN_H
+#define JMOLD_TAG_TCCONSOLERUN_H
 
 #include <cstddef>
 #include <string>
@@ -32,4 +32,4 @@ class TCconsoleRun {
   static int waitFor(int pid);
 };
 
-#endif  // JMOLD_DRIVER_TCCONSOLERUN_H
+#endif  // JMOLD_TAG_TCCONSOLERUN_H

@@ -1,12 +1,12 @@
-// driver/TCtrace.cpp: recognises the three kinds of line that point into converted
+// tag/TCtrace.cpp: recognises the three kinds of line that point into converted
 // files (a diagnostic's first line, a "symbol:" line after it, a stack-trace frame)
 // and rewrites them from the tag and map files of the file they name.
-#include "driver/TCtrace.h"
+#include "tag/TCtrace.h"
 
 #include <cstdlib>
 #include <utility>
 
-#include "driver/TCconsoleRun.h"
+#include "tag/TCconsoleRun.h"
 #include "text/TCstring.h"
 
 namespace {

@@ -1,9 +1,9 @@
-// driver/TCtrace.h: the filter of "jmold-tag trace". Compiler diagnostics and
+// tag/TCtrace.h: the filter of "jmold-tag trace". Compiler diagnostics and
 // stack-trace frames that point into converted files are pointed back at the source
 // files and lines their tag files name, and generated names are put back to the
 // source names of the map files. Every other line and byte passes unchanged.
-#ifndef JMOLD_DRIVER_TCTRACE_H
-#define JMOLD_DRIVER_TCTRACE_H
+#ifndef JMOLD_TAG_TCTRACE_H
+#define JMOLD_TAG_TCTRACE_H
 
 #include <cstddef>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "text/TCmapReader.h"
-#include "text/TCtagReader.h"
+#include "tag/TCmapReader.h"
+#include "tag/TCtagReader.h"
 
 class TCtrace {
  public:
@@ -88,4 +88,4 @@ class TCtrace {
   long block_ = -1;  // the entry whose diagnostic a "symbol:" line may belong to
 };
 
-#endif  // JMOLD_DRIVER_TCTRACE_H
+#endif  // JMOLD_TAG_TCTRACE_H
