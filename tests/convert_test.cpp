@@ -56,6 +56,20 @@ const ConvertCase kTagCases[] = {
     {"unknown pragma on the last line", {}, "a\r\n#pragma foo", "|a|", "0 1 2"},
     {"undefine leaves a constant", {}, "enum { E };\r\n#undefine E\r\nE", "|||0", "0 1 2 3"},
     {"literal over a line end", {}, "x = \"ab\r\n\";", "|x = \"ab|\";", "0 1 2"},
+    // Every output line of a multi-line macro names the line of its use, whether
+    // text stands before it or not; a literal continued inside the value keeps
+    // the number of the line before.
+    {"multi-line macro",
+     {},
+     "#define MUL(a) (a) *\\\r\n  2 *\\\r\n  3\r\nq\r\nr\r\ns\r\nt\r\nx = MUL(3);\r\nMUL(4);\r\nz",
+     "|q|r|s|t|x = (3) *|  2 *|  3;|(4) *|  2 *|  3;|z",
+     "0 4 5 6 7 8 8 8 9 9 9 10"},
+    {"-d value with a line feed", {"-dV=1\n2"}, "a\r\nb V c\r\nd", "|a|b 1|2 c|d", "0 1 2 2 3"},
+    {"literal inside a multi-line value",
+     {},
+     "#define S \"a\\\r\nb\"\r\nq\r\nx = S;",
+     "|q|x = \"a\\|b\";",
+     "0 3 3 4"},
 };
 
 TEST(Convert, TagNumbering) {
