@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 class TCobjText;
@@ -154,7 +155,7 @@ class TCconvert {
     std::vector<TCstring> names;
     std::vector<uint32_t> argOf;
     uint32_t nameCount = 0;
-    std::unordered_map<std::u16string_view, uint32_t> index;
+    std::unordered_map<std::u16string_view, uint32_t, TCnameHash> index;
     TCstring arg, name, result;
   };
   CallScratch call_;
