@@ -111,6 +111,9 @@ class TCconvert {
   // Adds codes to the size guard of the current run; false (with its message)
   // past the limit.
   bool countRunCodes(uint64_t codes);
+  // false (with the size guard's message) when codes is past the size guard's
+  // limit; counts nothing. For text that is built rather than put in front.
+  bool withinRunLimit(uint64_t codes) const;
   void resetRun() {
     run_ = 0;
     runCodes_ = 0;
@@ -120,7 +123,7 @@ class TCconvert {
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
   const TCstring* boundArgument(std::u16string_view name) const;
-  void substitute(const TCstring& value, TCstring* result) const;
+  void substitute(const TCstring& value, TCstring* result, uint64_t limit) const;
   bool readIncludeName(TCstring* name);
 
   TCobjText* input_;
