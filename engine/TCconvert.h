@@ -35,6 +35,11 @@ class TCconvert {
   static constexpr uint64_t kMaxRunCodes = 16777216;
   // The input file is level 0; a nested include past this level is refused.
   static constexpr int kMaxIncludeDepth = 200;
+  // Inclusions in one run, and the codes they load in all, past which #include
+  // fails: a few small files that each include the next twice would otherwise
+  // make 2^depth inclusions within the depth limit.
+  static constexpr uint64_t kMaxInclusions = 100000;
+  static constexpr uint64_t kMaxIncludedCodes = uint64_t(1) << 32;
 
   enum class Expansion { Replaced, NotDefined, Failed };
 
@@ -135,6 +140,14 @@ class TCconvert {
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
+  // What the inclusions of the whole run have cost; a nested context shares its
+  // parent's.
+  struct IncludeTotals {
+    uint64_t inclusions = 0;
+    uint64_t codes = 0;
+  };
+  IncludeTotals ownTotals_;
+  IncludeTotals* totals_ = &ownTotals_;
 
   TCstring line_;
   // Undecoded bytes of the current source line, after the codes in line_. Only
