@@ -55,7 +55,8 @@ class TCconvert {
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
   bool run();
-  // Appends text to the pending output and completes every line it ends.
+  // Appends text to the pending output and completes every line it ends. Its line
+  // feeds are read from the current line, or lie inside it when it is a literal.
   void emit(const TCstring& text);
   // The next token: "\n" whenever a new line is taken, empty at the end of the
   // input. The reference stays valid until the next call.
@@ -99,9 +100,32 @@ class TCconvert {
   uint32_t scanPlain(bool inArguments, uint32_t* last) const;
   void takePlain(uint32_t n, uint32_t last);
   bool isDefinedName(std::u16string_view name) const;
+  // Where the number of a completed output line comes from.
+  enum class Break {
+    Marker,   // a new source line was taken: the line just finished
+    End,      // the end of the input: the last line itself
+    Literal,  // inside a literal continued over lines: the line just finished
+    Text,     // read from the current line (replacement text): where the output
+              // line began, so every line of a multi-line macro names its use
+  };
   void emitEnd();
-  void emitLineBreak();
-  void completeLines(size_t from);
+  void emitLineBreak(Break kind);
+  // emit() for the text of renameMarked, whose line feeds are of the kinds it noted.
+  void emitRenamed(const TCstring& text);
+  static Break breakOf(const TCstring& token) {
+    uint32_t first = token.at(0);
+    return first == '"' || first == '\'' ? Break::Literal : Break::Text;
+  }
+  void appendPending(const TCstring& text);
+  void noteBreaks(const TCstring& token);
+  // Completes the lines ended by the line feeds from offset from on: all of one
+  // kind, or of the kinds in *kinds, one per line feed.
+  void completeLines(size_t from, Break kind, const std::vector<Break>* kinds = nullptr);
+  // Call before appending to the pending output: remembers the line an output
+  // line begins on.
+  void notePendingStart() {
+    if (pending_.empty()) pendingLine_ = lineNumber_;
+  }
   void appendTagLine(int n);
   // nextToken() for the loop, which may act on the buffer in place.
   TCstring& nextTokenForLoop() {
@@ -158,7 +182,8 @@ class TCconvert {
   std::string pending_;   // emitted text not yet ended by a line feed, as bytes
   std::string tagPrefix_;  // "name\t", the front of every tag line of this text
   int lineNumber_ = 0;
-  bool atEnd_ = false;    // the line break of the end of the input is being emitted
+  int pendingLine_ = 0;   // the line counter when the pending output's first code came
+  bool marker_ = false;   // the last token is the marker of a new source line
   std::vector<uint32_t> condStack_;
   uint32_t condWord_ = CondActive;
 
@@ -175,6 +200,8 @@ class TCconvert {
     TCstring arg, name, result;
   };
   CallScratch call_;
+  // The kinds of the line feeds in the text of the last renameMarked, in order.
+  std::vector<Break> renameBreaks_;
 
   uint32_t srcLen_ = 0;
   uint32_t run_ = 0;

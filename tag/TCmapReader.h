@@ -1,8 +1,8 @@
-// text/TCmapReader.h: reads a rename map file and answers the question it exists
+// tag/TCmapReader.h: reads a rename map file and answers the question it exists
 // for: which source name did the run replace by this generated name? Functions and
 // variables are separate name spaces, so each list is looked up on its own.
-#ifndef JMOLD_TEXT_TCMAPREADER_H
-#define JMOLD_TEXT_TCMAPREADER_H
+#ifndef JMOLD_TAG_TCMAPREADER_H
+#define JMOLD_TAG_TCMAPREADER_H
 
 #include <cstddef>
 #include <string>
@@ -39,4 +39,4 @@ class TCmapReader {
   Names variables_;
 };
 
-#endif  // JMOLD_TEXT_TCMAPREADER_H
+#endif  // JMOLD_TAG_TCMAPREADER_H

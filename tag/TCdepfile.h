@@ -1,8 +1,8 @@
-// driver/TCdepfile.h: the dependency file of one converted file in Make's syntax:
+// tag/TCdepfile.h: the dependency file of one converted file in Make's syntax:
 // the output depends on every file its tag file names, and each file but the
 // input gets an empty rule of its own, so that a deleted header does not stop make.
-#ifndef JMOLD_DRIVER_TCDEPFILE_H
-#define JMOLD_DRIVER_TCDEPFILE_H
+#ifndef JMOLD_TAG_TCDEPFILE_H
+#define JMOLD_TAG_TCDEPFILE_H
 
 #include <string>
 #include <string_view>
@@ -30,4 +30,4 @@ class TCdepfile {
   std::vector<std::string> names_;
 };
 
-#endif  // JMOLD_DRIVER_TCDEPFILE_H
+#endif  // JMOLD_TAG_TCDEPFILE_H

@@ -1,7 +1,7 @@
-// text/TCmapReader.cpp: parses the map file's two lists. Each list starts at its
+// tag/TCmapReader.cpp: parses the map file's two lists. Each list starts at its
 // count line; a rename line is a tab, the source name, blanks up to the aligned
 // "-> " and the generated name.
-#include "text/TCmapReader.h"
+#include "tag/TCmapReader.h"
 
 #include "text/TCobjText.h"
 

@@ -1,7 +1,7 @@
-// text/TCmapReader_test.cpp: the two lists of a map file looked up by generated
+// tag/TCmapReader_test.cpp: the two lists of a map file looked up by generated
 // name (the Game example, names of different lengths and in Shift-JIS, the same
 // generated name in both lists), and what does not belong to a list.
-#include "text/TCmapReader.h"
+#include "tag/TCmapReader.h"
 
 #include <gtest/gtest.h>
 

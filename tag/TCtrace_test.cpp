@@ -1,8 +1,8 @@
-// driver/TCtrace_test.cpp: the rewriting rules of the trace filter, one table per
+// tag/TCtrace_test.cpp: the rewriting rules of the trace filter, one table per
 // kind of line: diagnostic first lines (javac, Maven, Ant; English, Japanese in
 // UTF-8 and Shift-JIS), "cannot find symbol" blocks with their echoed code, stack
 // frames matched by base name and package, and line ends through the filter.
-#include "driver/TCtrace.h"
+#include "tag/TCtrace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// text/TCtagReader.h: reads a tag file, which names for every line of a converted
+// tag/TCtagReader.h: reads a tag file, which names for every line of a converted
 // file the source file and line it came from: "NAME<TAB>:N", or "NAME<TAB>" for a
 // line that no source line completed. Lines are counted from 1, as compilers count.
-#ifndef JMOLD_TEXT_TCTAGREADER_H
-#define JMOLD_TEXT_TCTAGREADER_H
+#ifndef JMOLD_TAG_TCTAGREADER_H
+#define JMOLD_TAG_TCTAGREADER_H
 
 #include <cstddef>
 #include <string>
@@ -47,4 +47,4 @@ class TCtagReader {
   std::vector<Line> lines_;
 };
 
-#endif  // JMOLD_TEXT_TCTAGREADER_H
+#endif  // JMOLD_TAG_TCTAGREADER_H

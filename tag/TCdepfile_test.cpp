@@ -1,13 +1,13 @@
-// driver/TCdepfile_test.cpp: the Make quoting of names, the rules written for a tag
+// tag/TCdepfile_test.cpp: the Make quoting of names, the rules written for a tag
 // file (each file once, an empty rule for every file but the input), and the names
 // with a line break that a depfile cannot hold.
-#include "driver/TCdepfile.h"
+#include "tag/TCdepfile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "text/TCtagReader.h"
+#include "tag/TCtagReader.h"
 
 namespace {
 

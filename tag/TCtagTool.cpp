@@ -1,7 +1,7 @@
-// driver/TCtagTool.cpp: argument checks and file access of the three subcommands;
+// tag/TCtagTool.cpp: argument checks and file access of the three subcommands;
 // the work itself is done by TCtrace, TCdepfile and TCconsoleRun. Messages are
 // English UTF-8: they go to build logs, not to jmold's Shift-JIS console.
-#include "driver/TCtagTool.h"
+#include "tag/TCtagTool.h"
 
 #include <unistd.h>
 
@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "driver/TCconsoleRun.h"
-#include "driver/TCdepfile.h"
-#include "driver/TCtrace.h"
+#include "tag/TCconsoleRun.h"
+#include "tag/TCdepfile.h"
+#include "tag/TCmapReader.h"
+#include "tag/TCtagReader.h"
+#include "tag/TCtrace.h"
 #include "text/TCfile.h"
-#include "text/TCmapReader.h"
 #include "text/TCobjText.h"
-#include "text/TCtagReader.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// driver/TCdepfile.cpp: collects the names of a tag file and writes them as Make
+// tag/TCdepfile.cpp: collects the names of a tag file and writes them as Make
 // rules, with the quoting GNU make (and Ninja's depfile reader) undo.
-#include "driver/TCdepfile.h"
+#include "tag/TCdepfile.h"
 
 #include <unordered_set>
 
-#include "text/TCtagReader.h"
+#include "tag/TCtagReader.h"
 
 namespace {
 

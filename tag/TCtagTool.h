@@ -1,8 +1,8 @@
-// driver/TCtagTool.h: the command line of jmold-tag, the companion that fits jmold
+// tag/TCtagTool.h: the command line of jmold-tag, the companion that fits jmold
 // into a Java build: "trace" maps compiler output back to the sources, "deps"
 // writes a depfile, "run" runs jmold with its console in UTF-8.
-#ifndef JMOLD_DRIVER_TCTAGTOOL_H
-#define JMOLD_DRIVER_TCTAGTOOL_H
+#ifndef JMOLD_TAG_TCTAGTOOL_H
+#define JMOLD_TAG_TCTAGTOOL_H
 
 #include <cstdio>
 #include <string>
@@ -29,4 +29,4 @@ class TCtagTool {
   static std::string workingDir();
 };
 
-#endif  // JMOLD_DRIVER_TCTAGTOOL_H
+#endif  // JMOLD_TAG_TCTAGTOOL_H

@@ -1,6 +1,6 @@
-// text/TCtagReader.cpp: loads a tag file whole and splits it into lines once, so
+// tag/TCtagReader.cpp: loads a tag file whole and splits it into lines once, so
 // that any line can then be looked up in constant time.
-#include "text/TCtagReader.h"
+#include "tag/TCtagReader.h"
 
 #include <cstring>
 

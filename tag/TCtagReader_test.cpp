@@ -1,7 +1,7 @@
-// text/TCtagReader_test.cpp: tag lines split at their last tab, the line numbers
+// tag/TCtagReader_test.cpp: tag lines split at their last tab, the line numbers
 // they give (none for a bare name or a malformed number), line ends, lines out of
 // range, and loading from a file.
-#include "text/TCtagReader.h"
+#include "tag/TCtagReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,11 @@
-// driver/TCconsoleRun.cpp: Shift-JIS to UTF-8 with glibc's iconv, and the child
-// process of "jmold-tag run", whose standard output is read through a pipe.
-#include "driver/TCconsoleRun.h"
+// tag/TCencoding.cpp: Shift-JIS to UTF-8 with glibc's iconv, and the UTF-8 test
+// that decides which of the two a line or a name already is.
+#include "tag/TCencoding.h"
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -80,22 +75,9 @@ bool hasHighByte(std::string_view s) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-void writeOut(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-// In the child: its standard output becomes the pipe.
-[[noreturn]] void startChild(char* const* argv, int pipeOut) {
-  dup2(pipeOut, 1);
-  execvp(argv[0], argv);
-  dprintf(2, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
-  _exit(127);
-}
-
 }  // namespace
 
-void TCconsoleRun::appendUtf8(std::string_view sjis, std::string* out) {
+void TCencoding::appendUtf8(std::string_view sjis, std::string* out) {
   if (!hasHighByte(sjis)) {  // ASCII reads the same in both
     out->append(sjis);
     return;
@@ -105,7 +87,7 @@ void TCconsoleRun::appendUtf8(std::string_view sjis, std::string* out) {
   if (cd != kNoConverter) iconv_close(cd);
 }
 
-void TCconsoleRun::appendConsoleLine(std::string_view line, std::string* out) {
+void TCencoding::appendConsoleLine(std::string_view line, std::string* out) {
   iconv_t cd = openConverter();
   size_t pending = 0;  // start of the text not yet converted
   for (size_t i = 0; i < line.size();) {
@@ -127,73 +109,11 @@ void TCconsoleRun::appendConsoleLine(std::string_view line, std::string* out) {
   if (cd != kNoConverter) iconv_close(cd);
 }
 
-bool TCconsoleRun::isUtf8(std::string_view bytes) {
+bool TCencoding::isUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     size_t n = utf8Length(bytes, i);
     if (n == 0) return false;
     i += n;
   }
   return true;
-}
-
-int TCconsoleRun::run(char* const* argv) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
-    return 127;
-  }
-  std::fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) startChild(argv, fds[1]);
-  close(fds[1]);
-  if (pid < 0) {
-    std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
-    close(fds[0]);
-    return 127;
-  }
-  relay(fds[0]);
-  close(fds[0]);
-  return waitFor(pid);
-}
-
-// Converts whole lines only, so that a character or a word is never cut between
-// two reads; whatever follows the last line feed is converted at the end.
-void TCconsoleRun::relay(int fd) {
-  std::string pending;
-  std::string converted;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    size_t from = pending.size();  // the bytes left from before hold no line feed
-    pending.append(buffer, static_cast<size_t>(n));
-    pending.erase(0, convertLines(pending, from, &converted));
-    writeOut(converted);
-    converted.clear();
-  }
-  appendConsoleLine(pending, &converted);
-  writeOut(converted);
-}
-
-// Converts the complete lines of text, looking for line feeds from offset from on;
-// returns the offset after the last line feed.
-size_t TCconsoleRun::convertLines(std::string_view text, size_t from, std::string* out) {
-  size_t start = 0;
-  for (size_t lf = text.find('\n', from); lf != std::string_view::npos;
-       lf = text.find('\n', start)) {
-    appendConsoleLine(text.substr(start, lf - start), out);
-    out->push_back('\n');
-    start = lf + 1;
-  }
-  return start;
-}
-
-int TCconsoleRun::waitFor(int pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 127;
-  }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
 }

@@ -1,4 +1,4 @@
-// tests/tagtool_test.cpp: jmold-tag through the real binaries. A converted program
+// tag/tagtool_test.cpp: jmold-tag through the real binaries. A converted program
 // with deliberate errors is compiled with javac and its diagnostics piped through
 // "trace" (English, Japanese in UTF-8 and in Shift-JIS); a renamed method throws and
 // its stack trace is traced; "deps" drives make; "run" shows jmold's console in UTF-8.

@@ -1,0 +1,92 @@
+// tag/TCconsoleRun.cpp: the child process of "jmold-tag run", whose standard
+// output is read through a pipe and converted line by line.
+#include "tag/TCconsoleRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "tag/TCencoding.h"
+
+namespace {
+
+void writeOut(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// In the child: its standard output becomes the pipe.
+[[noreturn]] void startChild(char* const* argv, int pipeOut) {
+  dup2(pipeOut, 1);
+  execvp(argv[0], argv);
+  dprintf(2, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
+  _exit(127);
+}
+
+}  // namespace
+
+int TCconsoleRun::run(char* const* argv) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
+    return 127;
+  }
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) startChild(argv, fds[1]);
+  close(fds[1]);
+  if (pid < 0) {
+    std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
+    close(fds[0]);
+    return 127;
+  }
+  relay(fds[0]);
+  close(fds[0]);
+  return waitFor(pid);
+}
+
+// Converts whole lines only, so that a character or a word is never cut between
+// two reads; whatever follows the last line feed is converted at the end.
+void TCconsoleRun::relay(int fd) {
+  std::string pending;
+  std::string converted;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    size_t from = pending.size();  // the bytes left from before hold no line feed
+    pending.append(buffer, static_cast<size_t>(n));
+    pending.erase(0, convertLines(pending, from, &converted));
+    writeOut(converted);
+    converted.clear();
+  }
+  TCencoding::appendConsoleLine(pending, &converted);
+  writeOut(converted);
+}
+
+// Converts the complete lines of text, looking for line feeds from offset from on;
+// returns the offset after the last line feed.
+size_t TCconsoleRun::convertLines(std::string_view text, size_t from, std::string* out) {
+  size_t start = 0;
+  for (size_t lf = text.find('\n', from); lf != std::string_view::npos;
+       lf = text.find('\n', start)) {
+    TCencoding::appendConsoleLine(text.substr(start, lf - start), out);
+    out->push_back('\n');
+    start = lf + 1;
+  }
+  return start;
+}
+
+int TCconsoleRun::waitFor(int pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 127;
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}

@@ -1,0 +1,244 @@
+// tag/TCtrace.cpp: rewrites the lines that point into converted files (a
+// diagnostic's first line, a "symbol:" line after it, a stack-trace frame) from the
+// tag and map files of the file they name; TCtraceLine reads the lines.
+#include "tag/TCtrace.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "tag/TCencoding.h"
+
+namespace {
+
+// Drops "" and "." components and lets ".." take away the one before it.
+std::string normalized(std::string_view path) {
+  std::vector<std::string_view> parts;
+  for (size_t begin = 0; begin <= path.size();) {
+    size_t slash = path.find('/', begin);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view part = path.substr(begin, slash - begin);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    begin = slash + 1;
+  }
+  std::string result;
+  for (std::string_view part : parts) (result += '/') += part;
+  return result.empty() ? std::string("/") : result;
+}
+
+std::string realPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+std::string_view afterLastSlash(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+// Cuts the line end ("\n" or "\r\n") off a line read with getline.
+std::string_view lineEnd(std::string_view* line) {
+  size_t keep = line->size();
+  if (keep > 0 && (*line)[keep - 1] == '\n') --keep;
+  if (keep > 0 && keep < line->size() && (*line)[keep - 1] == '\r') --keep;
+  std::string_view end = line->substr(keep);
+  line->remove_suffix(end.size());
+  return end;
+}
+
+}  // namespace
+
+TCtrace::TCtrace(std::string workingDir) : workingDir_(std::move(workingDir)) {}
+
+void TCtrace::addFile(std::string_view outFile, TCtagReader tags, TCmapReader map) {
+  std::string path = absolute(outFile);
+  std::string folder = path.substr(0, path.rfind('/'));
+  Entry entry{path, folder, std::move(tags), std::move(map)};
+  auto known = byPath_.find(path);
+  if (known != byPath_.end()) {
+    entries_[known->second] = std::move(entry);
+    return;
+  }
+  entries_.push_back(std::move(entry));
+  index(entries_.size() - 1);
+}
+
+// The real path is indexed too, so a name that reaches the same file through a
+// symbolic link still matches.
+void TCtrace::index(size_t entry) {
+  const std::string& path = entries_[entry].path;
+  byPath_.emplace(path, entry);
+  std::string real = realPath(path);
+  if (!real.empty()) byPath_.emplace(real, entry);
+  byBase_[std::string(afterLastSlash(path))].push_back(entry);
+}
+
+void TCtrace::rewriteLine(std::string_view text, std::string* out) {
+  if (passesVerbatim(text)) {
+    out->append(text);
+    return;
+  }
+  TCtraceLine line(text);
+  size_t body = line.body();
+  if (rewriteHeader(line, body, out) || rewriteSymbol(line, body, out) ||
+      rewriteFrame(line, body, out)) {
+    return;
+  }
+  out->append(text);
+}
+
+int TCtrace::filter(FILE* in, FILE* out) {
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  std::string result;
+  int ok = 1;
+  for (ssize_t n; ok && (n = getline(&buffer, &capacity, in)) > 0;) {
+    std::string_view line(buffer, static_cast<size_t>(n));
+    std::string_view end = lineEnd(&line);
+    result.clear();
+    rewriteLine(line, &result);
+    result.append(end);
+    ok =
+        std::fwrite(result.data(), 1, result.size(), out) == result.size() && std::fflush(out) == 0;
+  }
+  std::free(buffer);
+  return ok && !std::ferror(in) ? 1 : 0;
+}
+
+// javac echoes the source line after a diagnostic's first line, then a caret
+// under the column. Both are the converted file's own text and pass as they are,
+// whatever they look like.
+bool TCtrace::passesVerbatim(std::string_view text) {
+  if (expect_ == ExpectCode) {
+    expect_ = ExpectCaret;
+    return true;
+  }
+  if (expect_ == ExpectNothing) return false;
+  expect_ = ExpectNothing;
+  return TCtraceLine(text).isCaret();
+}
+
+// A diagnostic's first line: javac's "FILE:N: ..." or Maven's "FILE:[N,COL] ...".
+// Returns true for any such line, rewritten or not. javac echoes code after its
+// lines about .java files; Maven echoes none.
+bool TCtrace::rewriteHeader(const TCtraceLine& line, size_t body, std::string* out) {
+  TCtraceLine::Place place;
+  bool maven = false;
+  if (!line.reference(body, &place, &maven)) return false;
+  std::string_view file = line.text().substr(place.fileBegin, place.fileEnd - place.fileBegin);
+  long entry = entryForPath(file);
+  if (!maven && (entry >= 0 || file.ends_with(".java"))) expect_ = ExpectCode;
+  Source src;
+  block_ = entry >= 0 && sourceOf(entry, place.number, &src) ? entry : -1;
+  if (block_ < 0) {
+    out->append(line.text());
+    return true;
+  }
+  appendSource(line, 0, place, src, out);
+  return true;
+}
+
+// The "symbol:" line of a "cannot find symbol" block: its name is looked up in
+// the list its kind names. One such line belongs to a diagnostic.
+bool TCtrace::rewriteSymbol(const TCtraceLine& line, size_t body, std::string* out) {
+  TCtraceLine::Symbol symbol;
+  if (block_ < 0 || !line.symbol(body, &symbol)) return false;
+  const TCmapReader& map = entries_[static_cast<size_t>(block_)].map;
+  block_ = -1;
+  std::string_view name = line.text().substr(symbol.begin, symbol.end - symbol.begin);
+  const std::string* source = symbol.function ? map.functionSource(name) : map.variableSource(name);
+  if (!source) return false;
+  out->append(line.text().substr(0, symbol.begin));
+  appendName(line, *source, true, out);
+  out->append(line.text().substr(symbol.end));
+  return true;
+}
+
+bool TCtrace::rewriteFrame(const TCtraceLine& line, size_t body, std::string* out) {
+  TCtraceLine::Frame frame;
+  if (!line.frame(body, &frame)) return false;
+  std::string_view text = line.text();
+  std::string_view file =
+      text.substr(frame.place.fileBegin, frame.place.fileEnd - frame.place.fileBegin);
+  long entry = entryForFrame(file, line.packagePath(frame));
+  Source src;
+  if (entry < 0 || !sourceOf(entry, frame.place.number, &src)) return false;
+  auto [begin, end] = line.generatedName(frame);
+  std::string_view name = text.substr(begin, end - begin);
+  const std::string* source = entries_[static_cast<size_t>(entry)].map.functionSource(name);
+  out->append(text.substr(0, begin));
+  if (source) {
+    appendName(line, *source, true, out);
+  } else {
+    out->append(name);
+  }
+  appendSource(line, end, frame.place, src, out);
+  return true;
+}
+
+void TCtrace::appendSource(const TCtraceLine& line, size_t from, const TCtraceLine::Place& place,
+                           const Source& src, std::string* out) {
+  std::string_view text = line.text();
+  out->append(text.substr(from, place.fileBegin - from));
+  appendName(line, src.name, false, out);
+  out->append(text.substr(place.fileEnd, place.numberBegin - place.fileEnd));
+  out->append(std::to_string(src.line));
+  out->append(text.substr(place.numberEnd));
+}
+
+// Names go into a line in its own encoding. Map names are Shift-JIS; a file name
+// is whatever bytes the converter was given, which on this platform are UTF-8, so
+// only one that is no UTF-8 is converted.
+void TCtrace::appendName(const TCtraceLine& line, std::string_view name, bool shiftJis,
+                         std::string* out) {
+  if (line.utf8() && (shiftJis || !TCencoding::isUtf8(name))) {
+    TCencoding::appendUtf8(name, out);
+  } else {
+    out->append(name);
+  }
+}
+
+// Line outLine of the entry's converted file, when its tag line names a source
+// file and line; a name holding a line break would break the log's lines.
+bool TCtrace::sourceOf(long entry, long outLine, Source* src) const {
+  TCtagReader::Entry tag;
+  const TCtagReader& tags = entries_[static_cast<size_t>(entry)].tags;
+  if (!tags.entry(outLine, &tag) || !tag.hasTab || tag.number <= 0 || tag.name.empty()) {
+    return false;
+  }
+  if (tag.name.find_first_of("\r\n") != std::string_view::npos) return false;
+  src->name = tag.name;
+  src->line = tag.number;
+  return true;
+}
+
+long TCtrace::entryForPath(std::string_view file) const {
+  std::string path = absolute(file);
+  auto found = byPath_.find(path);
+  if (found == byPath_.end()) found = byPath_.find(realPath(path));
+  return found == byPath_.end() ? -1 : static_cast<long>(found->second);
+}
+
+// A frame names only the file's base name; the class's package must match the
+// folders the file lies in, and the answer must be unique.
+long TCtrace::entryForFrame(std::string_view file, std::string_view packagePath) const {
+  auto candidates = byBase_.find(std::string(file));
+  if (candidates == byBase_.end()) return -1;
+  std::string suffix(1, '/');
+  suffix.append(packagePath);
+  long found = -1;
+  for (size_t i : candidates->second) {
+    if (!packagePath.empty() && !entries_[i].folder.ends_with(suffix)) continue;
+    if (found >= 0) return -1;
+    found = static_cast<long>(i);
+  }
+  return found;
+}
+
+std::string TCtrace::absolute(std::string_view path) const {
+  if (path.starts_with('/')) return normalized(path);
+  return normalized(workingDir_ + "/" + std::string(path));
+}
