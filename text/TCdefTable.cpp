@@ -3,61 +3,11 @@
 // for it, so nothing seen outside depends on the hash or its key.
 #include "text/TCdefTable.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
 const size_t kFirstCapacity = 16;
-
-uint64_t rotl(uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
-
-struct SipState {
-  uint64_t v0, v1, v2, v3;
-  void round() {
-    v0 += v1;
-    v1 = rotl(v1, 13);
-    v1 ^= v0;
-    v0 = rotl(v0, 32);
-    v2 += v3;
-    v3 = rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = rotl(v1, 17);
-    v1 ^= v2;
-    v2 = rotl(v2, 32);
-  }
-  void absorb(uint64_t m) {
-    v3 ^= m;
-    round();
-    v0 ^= m;
-  }
-};
-
-// SipHash-1-3 of the codes, four 16-bit codes to a word.
-template <typename Code>
-uint64_t sipHash(const uint64_t key[2], const Code* name, size_t n) {
-  SipState s{key[0] ^ 0x736f6d6570736575ull, key[1] ^ 0x646f72616e646f6dull,
-             key[0] ^ 0x6c7967656e657261ull, key[1] ^ 0x7465646279746573ull};
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s.absorb(uint64_t(name[i]) | uint64_t(name[i + 1]) << 16 | uint64_t(name[i + 2]) << 32 |
-             uint64_t(name[i + 3]) << 48);
-  }
-  uint64_t last = uint64_t(n & 0xFF) << 56;
-  for (int shift = 0; i < n; ++i, shift += 16) last |= uint64_t(name[i]) << shift;
-  s.absorb(last);
-  s.v2 ^= 0xFF;
-  s.round();
-  s.round();
-  s.round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
-}
 
 template <typename Code>
 bool sameName(const TCstring& stored, const Code* name, size_t n) {
@@ -73,25 +23,38 @@ bool sameName(const TCstring& stored, const Code* name, size_t n) {
 
 TCdefTable::TCdefTable(bool strongHash)
     : slots_(kFirstCapacity, Slot{nullptr, 0}), strong_(strongHash) {
-  if (getrandom(key_, sizeof key_, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof key_)) {
-    // No random source yet (early boot): the clock and this table's address still
-    // differ from run to run.
-    uint64_t t = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    key_[0] = t * 0x9E3779B97F4A7C15ull;
-    key_[1] = reinterpret_cast<uintptr_t>(this) ^ rotl(t, 29);
-  }
+  static const char16_t kSalt[] = u"TCdefTable fast hash";
+  const TChash& keyed = TChash::process();
+  key_[0] = keyed.codes(kSalt, 10);
+  key_[1] = keyed.codes(kSalt + 10, 10);
 }
 
 TCdefTable::~TCdefTable() = default;
 
 template <typename Code>
 uint32_t TCdefTable::hash(const Code* name, size_t n) const {
-  if (strong_) return static_cast<uint32_t>(sipHash(key_, name, n));
+  if (strong_) return strongHash(name, n);
   uint64_t h = key_[0];
   for (size_t i = 0; i < n; ++i) h = (h ^ name[i]) * 1099511628211ull;
   h ^= h >> 29;
   h *= key_[1] | 1;
   return static_cast<uint32_t>(h >> 32);
+}
+
+uint32_t TCdefTable::strongHash(const char16_t* name, size_t n) const {
+  return static_cast<uint32_t>(TChash::process().codes(name, n));
+}
+
+// ASCII names are widened first: the strong hash is used only once names collide.
+uint32_t TCdefTable::strongHash(const unsigned char* name, size_t n) const {
+  char16_t codes[64];
+  if (n <= 64) {
+    for (size_t i = 0; i < n; ++i) codes[i] = name[i];
+    return strongHash(codes, n);
+  }
+  TCstring wide;
+  for (size_t i = 0; i < n; ++i) wide.append(name[i]);
+  return strongHash(wide.data(), n);
 }
 
 template <typename Code>

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 struct TCdefEntry {
@@ -20,9 +21,10 @@ struct TCdefEntry {
 
 class TCdefTable {
  public:
-  // An insertion displaced this far from its home slot means the names collide
-  // under the fast hash (by chance or by design): the table changes to the keyed
-  // strong hash, under which no input can choose its collisions.
+  // Names are hashed with a fast multiplicative hash keyed from the process's hash
+  // key. An insertion displaced this far from its home slot means the names
+  // collide under it (by chance or by design): the table changes to the process's
+  // keyed strong hash (TChash), under which no input can choose its collisions.
   static constexpr uint32_t kMaxFastProbe = 32;
 
   TCdefTable() : TCdefTable(false) {}
@@ -84,6 +86,8 @@ class TCdefTable {
   // same whichever form it is read in.
   template <typename Code>
   uint32_t hash(const Code* name, size_t n) const;
+  uint32_t strongHash(const char16_t* name, size_t n) const;
+  uint32_t strongHash(const unsigned char* name, size_t n) const;
   template <typename Code>
   const TCdefEntry* lookup(const Code* name, size_t n) const;
   // The slot holding the name, or the free slot where it would go.
@@ -101,7 +105,7 @@ class TCdefTable {
   uint32_t count_ = 0;
   uint32_t maxProbe_ = 0;
   bool strong_ = false;
-  uint64_t key_[2];  // per table, from the system's random source
+  uint64_t key_[2];  // of the fast hash, drawn from the process's hash key
   // Bits set for every name ever added (never cleared but by clear()).
   uint64_t filter_[64] = {};
 };
