@@ -210,6 +210,8 @@ int TCdriver::convertAndSave() {
     }
   }
   output.insertLine("", -1);
+  // The console text so far comes first when a target is the console itself.
+  std::fflush(stdout);
   if (!output.save(outFile_)) {
     std::printf(kMsgCannotSave, outFile_);
     return 1;

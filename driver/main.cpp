@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "driver/TCdriver.h"
+#include "text/TCfile.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with EFBIG and the save reports it,
   // instead of the process being killed.
   signal(SIGXFSZ, SIG_IGN);
+  // A reader that went away makes the write fail with EPIPE, reported like any
+  // failed save, instead of killing the tool without a word.
+  signal(SIGPIPE, SIG_IGN);
+  // An interrupted save leaves no temporary file behind.
+  TCfile::removeTemporariesOnSignals();
   int status = TCdriver().run(argc, argv);
   std::fflush(stdout);
   return status & 0xFF;
