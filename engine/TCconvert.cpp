@@ -215,6 +215,12 @@ bool TCconvert::countExpansion(uint32_t codes) {
   return countRunCodes(codes);
 }
 
+bool TCconvert::withinRunLimit(uint64_t codes) const {
+  if (codes <= kMaxRunCodes) return true;
+  printAt(kMsgTooBig);
+  return false;
+}
+
 bool TCconvert::countRunCodes(uint64_t codes) {
   if (runCodes_ + codes > kMaxRunCodes) {
     printAt(kMsgTooBig);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 class TCobjText;
@@ -34,6 +35,11 @@ class TCconvert {
   static constexpr uint64_t kMaxRunCodes = 16777216;
   // The input file is level 0; a nested include past this level is refused.
   static constexpr int kMaxIncludeDepth = 200;
+  // Inclusions in one run, and the codes they load in all, past which #include
+  // fails: a few small files that each include the next twice would otherwise
+  // make 2^depth inclusions within the depth limit.
+  static constexpr uint64_t kMaxInclusions = 100000;
+  static constexpr uint64_t kMaxIncludedCodes = uint64_t(1) << 32;
 
   enum class Expansion { Replaced, NotDefined, Failed };
 
@@ -134,6 +140,9 @@ class TCconvert {
   // Adds codes to the size guard of the current run; false (with its message)
   // past the limit.
   bool countRunCodes(uint64_t codes);
+  // false (with the size guard's message) when codes is past the size guard's
+  // limit; counts nothing. For text that is built rather than put in front.
+  bool withinRunLimit(uint64_t codes) const;
   void resetRun() {
     run_ = 0;
     runCodes_ = 0;
@@ -143,7 +152,7 @@ class TCconvert {
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
   const TCstring* boundArgument(std::u16string_view name) const;
-  void substitute(const TCstring& value, TCstring* result) const;
+  void substitute(const TCstring& value, TCstring* result, uint64_t limit) const;
   bool readIncludeName(TCstring* name);
 
   TCobjText* input_;
@@ -155,6 +164,14 @@ class TCconvert {
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
+  // What the inclusions of the whole run have cost; a nested context shares its
+  // parent's.
+  struct IncludeTotals {
+    uint64_t inclusions = 0;
+    uint64_t codes = 0;
+  };
+  IncludeTotals ownTotals_;
+  IncludeTotals* totals_ = &ownTotals_;
 
   TCstring line_;
   // Undecoded bytes of the current source line, after the codes in line_. Only
@@ -179,7 +196,7 @@ class TCconvert {
     std::vector<TCstring> names;
     std::vector<uint32_t> argOf;
     uint32_t nameCount = 0;
-    std::unordered_map<std::u16string_view, uint32_t> index;
+    std::unordered_map<std::u16string_view, uint32_t, TCnameHash> index;
     TCstring arg, name, result;
   };
   CallScratch call_;
