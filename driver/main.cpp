@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "driver/TCconsole.h"
 #include "driver/TCdriver.h"
 #include "text/TCfile.h"
 
@@ -36,7 +37,10 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   // An interrupted save leaves no temporary file behind.
   TCfile::removeTemporariesOnSignals();
+  TCconsole console;
+  console.attach();
   int status = TCdriver().run(argc, argv);
   std::fflush(stdout);
+  console.detach();
   return status & 0xFF;
 }
