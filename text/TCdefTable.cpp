@@ -1,5 +1,5 @@
-// text/TCdefTable.cpp: the definition table. Lookups hash the name; the documented
-// order (TCstring::compare) is produced when a listing asks for it.
+// text/TCdefTable.cpp: the definition table. Lookups hash the name; the listing
+// order (TCstring::compare) is produced only when a listing asks for it.
 #include "text/TCdefTable.h"
 
 #include <algorithm>
