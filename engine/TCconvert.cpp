@@ -29,9 +29,10 @@ bool TCconvert::run() {
   condWord_ = CondActive;
   for (;;) {
     if (condWord_ & CondActive) {
+      // Raw bytes are only ever taken with the fast paths on.
       if (hasRawBytes()) {
         emitRawPlainText();
-      } else if (line_.length() != 0) {
+      } else if (line_.length() != 0 && fastPaths_) {
         emitPlainText();
       }
     }

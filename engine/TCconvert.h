@@ -45,6 +45,11 @@ class TCconvert {
 
   // Where #include loads its files from; borrowed. Defaults to the file system.
   void setLoader(TCloader* loader) { loader_ = loader; }
+  // For tests: with the fast paths off, every token is cut by scan() and acted on
+  // one by one (no raw or decoded plain-text runs, no comment text dropped in one
+  // step, lines decoded when taken), which must give the same bytes, messages and
+  // result as the fast paths. Files included from here follow the setting.
+  void setFastPaths(bool on) { fastPaths_ = on; }
 
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
@@ -131,6 +136,7 @@ class TCconvert {
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
+  bool fastPaths_ = true;
 
   TCstring line_;
   // Undecoded bytes of the current source line, after the codes in line_. Only

@@ -63,7 +63,7 @@ void TCconvert::collectArguments() {
   for (;;) {
     // Text that is neither a parenthesis, a comma, a literal nor a comment joins
     // the argument as it stands, without going through the tokens one by one.
-    uint32_t last, plain = scanPlain(true, &last);
+    uint32_t last = 0, plain = fastPaths_ ? scanPlain(true, &last) : 0;
     if (plain != 0) {
       arg.appendSlice(line_, 0, plain);
       takePlain(plain, last);

@@ -73,6 +73,7 @@ bool TCconvert::includeDirective() {
   if (run_ > 0 && !countRunCodes(textCodes(text) + kIncludeCost)) return false;
   TCconvert nested(&text, output_, tag_, macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
+  nested.fastPaths_ = fastPaths_;
   nested.depth_ = depth_ + 1;
   return nested.run();
 }

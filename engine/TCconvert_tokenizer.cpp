@@ -128,7 +128,7 @@ const TCstring& TCconvert::nextToken() {
 void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
-    skipCommentText();
+    if (fastPaths_) skipCommentText();
     bool inSource = line_.length() <= srcLen_;
     Scan s = scan();
     if (s == Scan::End) break;
@@ -163,7 +163,7 @@ TCconvert::Scan TCconvert::scan() {
   materialize();
   for (;;) {
     if (line_.length() == 0) {
-      if (!takeLine(true)) return Scan::End;
+      if (!takeLine(fastPaths_)) return Scan::End;
       token_.append(uint32_t('\n'));
       return Scan::Token;
     }
