@@ -80,18 +80,7 @@ void TCconvert::emitPlainText() {
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
   const TCstring& word = nextToken();
-  if (word.is("endif")) {
-    condWord_ = endifDirective();
-    return true;
-  }
-  if (word.is("else")) {
-    condWord_ = elseDirective();
-    return true;
-  }
-  if (word.is("ifdef") || word.is("ifndef")) {
-    condWord_ = ifdefDirective(word.is("ifdef"));
-    return true;
-  }
+  if (conditionalDirective(word)) return true;
   if (word.is("if") || word.is("elif") || !(condWord_ & CondActive)) return true;
   TCstring w(word);
   nextToken();

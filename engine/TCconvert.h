@@ -63,12 +63,18 @@ class TCconvert {
   uint32_t endifDirective();
   uint32_t elseDirective();
   uint32_t ifdefDirective(bool isIfdef);
+  // Acts on the directive word after "#" when it is endif, else, ifdef or ifndef,
+  // setting the condition word; false (nothing done) for any other word.
+  bool conditionalDirective(const TCstring& word);
   bool includeDirective();
   bool defineDirective();
   int reservePragma(int kind);
   bool enumBlock();
-  Expansion expandIdentifier(const TCstring* token);
-  void renameMarked(TCstring* token);
+  // Both take the token loop's token in the tokenizer's own buffer (as
+  // nextTokenForLoop() gives it), which the next token read overwrites: they read
+  // it before reading on. renameMarked leaves the renamed text in that buffer.
+  Expansion expandIdentifier(const TCstring* tokenizerBuffer);
+  void renameMarked(TCstring* tokenizerBuffer);
 
   int lineNumber() const { return lineNumber_; }
 
