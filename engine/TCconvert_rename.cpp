@@ -22,18 +22,34 @@ void TCconvert::renameMarked(TCstring* tokenizerBuffer) {
   while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
   if (t->length() == 0) {
     tokenizerBuffer->dropFront(tokenizerBuffer->length());
+    renameBreaks_.clear();
     return;
   }
   TCstring name(*t);
   TCstring tail;
+  renameBreaks_.clear();
   for (;;) {
     t = &nextToken();
     tail.append(t);
+    noteBreaks(*t);
     if (t->length() == 0 || !isBlankOrControl(*t)) break;
   }
   TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
   tokenizerBuffer->assign(table->rename(&name));
   tokenizerBuffer->append(&tail);
+}
+
+// The tail's line breaks keep their own kind when the loop emits it: a marker
+// names the line it ends, a line feed of replacement text the line of its use.
+void TCconvert::noteBreaks(const TCstring& t) {
+  if (marker_) {
+    renameBreaks_.push_back(Break::Marker);
+    return;
+  }
+  Break kind = breakOf(t);
+  for (uint32_t i = 0; i < t.length(); ++i) {
+    if (t.at(i) == '\n') renameBreaks_.push_back(kind);
+  }
 }
 
 int TCconvert::reservePragma(int kind) {
