@@ -28,12 +28,15 @@ bool TCconvert::run() {
   condStack_.clear();
   condWord_ = CondActive;
   for (;;) {
+    // A plain-text scan that stops at a defined name hands its definition on: the
+    // next token is that name.
+    Definition stop;
     if (condWord_ & CondActive) {
       // Raw bytes are only ever taken with the fast paths on.
       if (hasRawBytes()) {
-        emitRawPlainText();
+        emitRawPlainText(&stop);
       } else if (line_.length() != 0 && fastPaths_) {
-        emitPlainText();
+        emitPlainText(&stop);
       }
     }
     TCstring& token = nextTokenForLoop();
@@ -52,7 +55,7 @@ bool TCconvert::run() {
         if (!enumBlock()) return false;
         continue;
       }
-      Expansion e = expandIdentifier(&token);
+      Expansion e = expandIdentifier(&token, stop);
       if (e == Expansion::Failed) return false;
       if (e == Expansion::NotDefined) emit(token);
     } else if (first == '@' || first == '$') {
@@ -66,9 +69,9 @@ bool TCconvert::run() {
 
 // Emits the plain text at the front of the current line straight from the line,
 // as the token loop would emit it token by token (see scanPlain).
-void TCconvert::emitPlainText() {
+void TCconvert::emitPlainText(Definition* stop) {
   uint32_t last;
-  uint32_t n = scanPlain(false, &last);
+  uint32_t n = scanPlain(false, &last, stop);
   if (n == 0) return;
   notePendingStart();
   size_t from = pending_.size();

@@ -18,6 +18,7 @@ class TCobjText;
 class TCdefTable;
 class TCrenameTable;
 class TCloader;
+struct TCdefEntry;
 
 class TCconvert {
  public:
@@ -77,10 +78,17 @@ class TCconvert {
   bool defineDirective();
   int reservePragma(int kind);
   bool enumBlock();
+  // A name's definition found while scanning plain text: the entry and its table.
+  struct Definition {
+    const TCdefEntry* entry = nullptr;
+    bool isEnum = false;
+  };
   // Both take the token loop's token in the tokenizer's own buffer (as
   // nextTokenForLoop() gives it), which the next token read overwrites: they read
   // it before reading on. renameMarked leaves the renamed text in that buffer.
-  Expansion expandIdentifier(const TCstring* tokenizerBuffer);
+  // expandIdentifier's `known` is the name's definition when the scan before it
+  // has already looked it up (then the tables are not searched again).
+  Expansion expandIdentifier(const TCstring* tokenizerBuffer, Definition known);
   void renameMarked(TCstring* tokenizerBuffer);
 
   int lineNumber() const { return lineNumber_; }
@@ -96,7 +104,7 @@ class TCconvert {
   bool takeLine(bool raw);
   void materialize();
   bool hasRawBytes() const { return raw_ != rawEnd_; }
-  void emitRawPlainText();
+  void emitRawPlainText(Definition* stop);
   // Measures a literal that closes on this line among the raw bytes from p;
   // 0 when it does not close here or holds a byte that decoding would drop.
   size_t rawLiteralLength(const unsigned char* p) const;
@@ -107,10 +115,12 @@ class TCconvert {
   // Token loop pieces.
   bool directive();
   void skipToLineBreak();
-  void emitPlainText();
-  uint32_t scanPlain(bool inArguments, uint32_t* last) const;
+  void emitPlainText(Definition* stop);
+  // stop, when given, receives the definition of the name the scan stopped at.
+  uint32_t scanPlain(bool inArguments, uint32_t* last, Definition* stop) const;
   void takePlain(uint32_t n, uint32_t last);
-  bool isDefinedName(std::u16string_view name) const;
+  // The name's definition, enum constants first; an empty one when undefined.
+  Definition definitionOf(std::u16string_view name) const;
   // Where the number of a completed output line comes from.
   enum class Break {
     Marker,   // a new source line was taken: the line just finished

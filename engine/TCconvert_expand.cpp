@@ -23,16 +23,12 @@ const uint32_t kScanLimit = 16;
 
 }  // namespace
 
-TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer) {
-  const TCstring* value;
-  if (enums_->find(tokenizerBuffer, nullptr, &value)) {
-    if (!countExpansion(value->length())) return Expansion::Failed;
-    line_.prepend(value);
-    return Expansion::Replaced;
-  }
-  const TCstring* params;
-  if (!macros_->find(tokenizerBuffer, &params, &value)) return Expansion::NotDefined;
-  if (params->length() == 0) {
+TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer, Definition known) {
+  if (!known.entry) known = definitionOf(tokenizerBuffer->view());
+  if (!known.entry) return Expansion::NotDefined;
+  const TCstring* value = &known.entry->value;
+  const TCstring* params = &known.entry->params;
+  if (known.isEnum || params->length() == 0) {
     if (!countExpansion(value->length())) return Expansion::Failed;
     line_.prepend(value);
     return Expansion::Replaced;
@@ -65,7 +61,7 @@ void TCconvert::collectArguments() {
   for (;;) {
     // Text that is neither a parenthesis, a comma, a literal nor a comment joins
     // the argument as it stands, without going through the tokens one by one.
-    uint32_t last = 0, plain = fastPaths_ ? scanPlain(true, &last) : 0;
+    uint32_t last = 0, plain = fastPaths_ ? scanPlain(true, &last, nullptr) : 0;
     if (plain != 0) {
       arg.appendSlice(line_, 0, plain);
       takePlain(plain, last);

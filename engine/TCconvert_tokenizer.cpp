@@ -235,7 +235,7 @@ void TCconvert::readLiteral() {
 // macro or constant; it stops before a comment, a literal, a directive, a marker,
 // a control code, "enum" or a name to expand. Returns the codes measured and sets
 // *last to where the last of those tokens starts.
-uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last) const {
+uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop) const {
   const unsigned char* action = kPlain.action[inArguments ? 1 : 0];
   const char16_t* p = line_.data();
   uint32_t length = line_.length(), i = 0;
@@ -254,7 +254,14 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last) const {
           while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
           if (inArguments) break;
           std::u16string_view name(p + i, end - i);
-          if (name == u"enum" || (lookUp && isDefinedName(name))) return i;
+          if (name == u"enum") return i;
+          if (lookUp) {
+            Definition d = definitionOf(name);
+            if (d.entry) {
+              if (stop) *stop = d;
+              return i;
+            }
+          }
           break;
         }
         case kSlash:
@@ -287,15 +294,19 @@ void TCconvert::takePlain(uint32_t n, uint32_t last) {
   if (line_.length() < srcLen_) srcLen_ = line_.length();
 }
 
-bool TCconvert::isDefinedName(std::u16string_view name) const {
-  return enums_->contains(name) || macros_->contains(name);
+TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
+  Definition d;
+  d.entry = enums_->entry(name);
+  d.isEnum = d.entry != nullptr;
+  if (!d.entry) d.entry = macros_->entry(name);
+  return d;
 }
 
 // The raw-byte form of emitPlainText: plain source text and literals that close on
 // their line go to the output as the bytes they were read as, which is what
 // decoding and encoding them again would give, since the scan stops at every byte
 // that decoding drops. A line comment ends the line here as in the tokenizer.
-void TCconvert::emitRawPlainText() {
+void TCconvert::emitRawPlainText(Definition* stop) {
   const unsigned char* p = raw_;
   const unsigned char* end = rawEnd_;
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
@@ -318,9 +329,14 @@ void TCconvert::emitRawPlainText() {
         if (next < end && isDropped(*next)) goto done;
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
-        if ((n == 4 && std::memcmp(name, "enum", 4) == 0) ||
-            (lookUp && (enums_->containsAscii(name, n) || macros_->containsAscii(name, n))))
-          goto done;
+        if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
+        if (lookUp) {
+          if ((stop->entry = enums_->entryAscii(name, n))) {
+            stop->isEnum = true;
+            goto done;
+          }
+          if ((stop->entry = macros_->entryAscii(name, n))) goto done;
+        }
         break;
       }
       case kRawQuote: {
