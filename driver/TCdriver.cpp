@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "driver/TCfileIdentity.h"
 #include "driver/TCmapFile.h"
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
@@ -54,6 +55,10 @@ const char kMsgOutput[] = "\x8Fo\x97\xCD %s\n";
 // "ファイルが開けません %s\n"
 const char kMsgCannotOpen[] =
     "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s\n";
+// "ファイル名に改行が含まれています %s\n"
+const char kMsgNameWithLineBreak[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "変換に失敗しました\n"
 const char kMsgConvertFailed[] = "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
 // "保存できませんでした %s\n"
@@ -63,6 +68,12 @@ const char kMsgCannotSave[] =
 const char kMsgTime[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4 %2d\x95\xAA%2d\x95" "b%d\n";
 // "終了しました\n"
 const char kMsgDone[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+// "入力ファイルと同じです %s\n"
+const char kMsgSameAsInput[] =
+    "\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+// "出力ファイルが重複しています %s\n"
+const char kMsgDuplicateOutput[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8F" "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "メモリが足りません\n"
 const char kMsgNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 
@@ -94,6 +105,7 @@ int TCdriver::runGuarded(int argc, char** argv) {
   std::printf(kMsgInput, inFile_);
   std::printf(kMsgOutput, outFile_);
   std::fputs(kRule, stdout);
+  if (!checkOutputPaths()) return 1;
   macros_ = &macros;
   int status = convertAndSave();
   if (status != 0) return status;
@@ -182,6 +194,28 @@ void TCdriver::printUsage() {
   for (const char* line : kUsage) std::fputs(line, stdout);
 }
 
+// Checked before anything is loaded, so a refused run leaves every file as it
+// was: "jmold b.java o.java b.java" would otherwise save a tag file over b.java.
+bool TCdriver::checkOutputPaths() const {
+  const char* paths[] = {outFile_, tagFile_, mapFile_};
+  TCfileIdentity input(inFile_);
+  TCfileIdentity outputs[] = {TCfileIdentity(outFile_), TCfileIdentity(tagFile_),
+                              TCfileIdentity(mapFile_)};
+  for (int i = 0; i < 3; ++i) {
+    if (outputs[i].sameExisting(input)) {
+      std::printf(kMsgSameAsInput, paths[i]);
+      return false;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (outputs[i].sameTarget(outputs[j])) {
+        std::printf(kMsgDuplicateOutput, paths[i]);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // In both name spaces before the run, as "#pragma reserve" at the top of the
 // input would; every byte of a name is one code, as with -d.
 void TCdriver::reserveNames(TCrenameTable* functions, TCrenameTable* variables) const {
@@ -197,6 +231,12 @@ int TCdriver::convertAndSave() {
   TCobjText input, output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
+  // Every tag line begins with the source's name, and a line break in it would
+  // split the tag line in two.
+  if (std::strpbrk(inFile_, "\r\n")) {
+    std::printf(kMsgNameWithLineBreak, inFile_);
+    return 1;
+  }
   if (!input.load(inFile_)) {
     std::printf(kMsgCannotOpen, inFile_);
     return 1;
@@ -210,6 +250,8 @@ int TCdriver::convertAndSave() {
     }
   }
   output.insertLine("", -1);
+  // The console text so far comes first when a target is the console itself.
+  std::fflush(stdout);
   if (!output.save(outFile_)) {
     std::printf(kMsgCannotSave, outFile_);
     return 1;

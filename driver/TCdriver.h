@@ -29,6 +29,9 @@ class TCdriver {
   void fillSlot(const char* arg);
   static void define(const char* text, TCdefTable* macros);
   static void printUsage();
+  // False, with its message, when an output path names the input or the file of
+  // an earlier output path.
+  bool checkOutputPaths() const;
   void reserveNames(TCrenameTable* functions, TCrenameTable* variables) const;
   int convertAndSave();
 
