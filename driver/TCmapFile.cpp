@@ -1,6 +1,9 @@
 // driver/TCmapFile.cpp: writes the rename map file.
 #include "driver/TCmapFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -43,7 +46,13 @@ void writeList(TCfile* file, const char* countFormat, const TCrenameTable& table
 TCmapFile::Result TCmapFile::write(const char* path, const TCrenameTable& functions,
                                    const TCrenameTable& variables) {
   TCfile file;
-  if (!file.open(path, TCfile::Write)) return NotCreated;
+  if (!file.open(path, TCfile::Write)) {
+    // Only a map that is not there may go unwritten: an old one left in place
+    // would be read as the map of this run. A folder of that name is no map.
+    struct stat st;
+    bool there = stat(path, &st) == 0 ? !S_ISDIR(st.st_mode) : errno == ELOOP;
+    return there ? WriteFailed : NotCreated;
+  }
   file.writeText(kRule);
   writeList(&file, kFunctionCount, functions);
   file.writeText(kRule);

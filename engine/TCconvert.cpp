@@ -32,9 +32,10 @@ bool TCconvert::run() {
     // next token is that name.
     Definition stop;
     if (condWord_ & CondActive) {
+      // Raw bytes are only ever taken with the fast paths on.
       if (hasRawBytes()) {
         emitRawPlainText(&stop);
-      } else if (line_.length() != 0) {
+      } else if (line_.length() != 0 && fastPaths_) {
         emitPlainText(&stop);
       }
     }
@@ -83,18 +84,7 @@ void TCconvert::emitPlainText(Definition* stop) {
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
   const TCstring& word = nextToken();
-  if (word.is("endif")) {
-    condWord_ = endifDirective();
-    return true;
-  }
-  if (word.is("else")) {
-    condWord_ = elseDirective();
-    return true;
-  }
-  if (word.is("ifdef") || word.is("ifndef")) {
-    condWord_ = ifdefDirective(word.is("ifdef"));
-    return true;
-  }
+  if (conditionalDirective(word)) return true;
   if (word.is("if") || word.is("elif") || !(condWord_ & CondActive)) return true;
   TCstring w(word);
   nextToken();

@@ -52,6 +52,11 @@ class TCconvert {
 
   // Where #include loads its files from; borrowed. Defaults to the file system.
   void setLoader(TCloader* loader) { loader_ = loader; }
+  // For tests: with the fast paths off, every token is cut by scan() and acted on
+  // one by one (no raw or decoded plain-text runs, no comment text dropped in one
+  // step, lines decoded when taken), which must give the same bytes, messages and
+  // result as the fast paths. Files included from here follow the setting.
+  void setFastPaths(bool on) { fastPaths_ = on; }
 
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
@@ -66,6 +71,9 @@ class TCconvert {
   uint32_t endifDirective();
   uint32_t elseDirective();
   uint32_t ifdefDirective(bool isIfdef);
+  // Acts on the directive word after "#" when it is endif, else, ifdef or ifndef,
+  // setting the condition word; false (nothing done) for any other word.
+  bool conditionalDirective(const TCstring& word);
   bool includeDirective();
   bool defineDirective();
   int reservePragma(int kind);
@@ -75,10 +83,13 @@ class TCconvert {
     const TCdefEntry* entry = nullptr;
     bool isEnum = false;
   };
-  // Expands the name token; `known` is its definition when the scan before it has
-  // already looked it up (then the tables are not searched again).
-  Expansion expandIdentifier(const TCstring* token, Definition known);
-  void renameMarked(TCstring* token);
+  // Both take the token loop's token in the tokenizer's own buffer (as
+  // nextTokenForLoop() gives it), which the next token read overwrites: they read
+  // it before reading on. renameMarked leaves the renamed text in that buffer.
+  // expandIdentifier's `known` is the name's definition when the scan before it
+  // has already looked it up (then the tables are not searched again).
+  Expansion expandIdentifier(const TCstring* tokenizerBuffer, Definition known);
+  void renameMarked(TCstring* tokenizerBuffer);
 
   int lineNumber() const { return lineNumber_; }
 
@@ -174,6 +185,7 @@ class TCconvert {
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
+  bool fastPaths_ = true;
   // What the inclusions of the whole run have cost; a nested context shares its
   // parent's.
   struct IncludeTotals {

@@ -13,14 +13,15 @@ bool isBlankOrControl(const TCstring& t) {
 
 }  // namespace
 
-// The marker is in *token. The name is the first token after it that is neither a
-// blank nor a line break; the blanks and line breaks after the name are kept, and
-// the token after them, output as read, decides the name space: "(" for functions.
-void TCconvert::renameMarked(TCstring* token) {
+// The marker is in *tokenizerBuffer. The name is the first token after it that is
+// neither a blank nor a line break; the blanks and line breaks after the name are
+// kept, and the token after them, output as read, decides the name space: "(" for
+// functions.
+void TCconvert::renameMarked(TCstring* tokenizerBuffer) {
   const TCstring* t = &nextToken();
   while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
   if (t->length() == 0) {
-    token->dropFront(token->length());
+    tokenizerBuffer->dropFront(tokenizerBuffer->length());
     renameBreaks_.clear();
     return;
   }
@@ -34,8 +35,8 @@ void TCconvert::renameMarked(TCstring* token) {
     if (t->length() == 0 || !isBlankOrControl(*t)) break;
   }
   TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
-  token->assign(table->rename(&name));
-  token->append(&tail);
+  tokenizerBuffer->assign(table->rename(&name));
+  tokenizerBuffer->append(&tail);
 }
 
 // The tail's line breaks keep their own kind when the loop emits it: a marker

@@ -38,7 +38,8 @@ struct PlainTable {
 
 const PlainTable kPlain;
 
-// What the raw-byte scan does at a byte of undecoded Shift-JIS source text.
+// What the raw-byte scan does at a byte of undecoded Shift-JIS source text; the
+// lead and dropped bytes are those of TCstring::kByteTable, which decoding uses.
 enum RawAction : unsigned char {
   kRawStop,     // control codes, #, $, @, and bytes decoding drops: the tokenizer decides
   kRawPlain,    // one byte that is a token of its own or part of a run
@@ -56,8 +57,8 @@ struct RawTable {
       int k = TCstring::classOf(static_cast<uint32_t>(b));
       unsigned char a = kRawPlain;
       if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kRawStop;
-      if (b == 0x80 || b == 0xA0 || b >= 0xFD) a = kRawStop;
-      if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) a = kRawLead;
+      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kRawStop;
+      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kRawLead;
       if (b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) a = kRawIdent;
       if (b == '"' || b == '\'') a = kRawQuote;
       if (b == '/') a = kRawSlash;
@@ -75,7 +76,7 @@ bool isAsciiIdentPart(unsigned char b) {
 
 // Bytes that decoding drops: the codes around one meet, so a name or a "/" or "*"
 // before one is left to the tokenizer.
-bool isDropped(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+bool isDropped(unsigned char b) { return TCstring::isDroppedByte(b); }
 
 }  // namespace
 
@@ -127,7 +128,7 @@ const TCstring& TCconvert::nextToken() {
 void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
-    skipCommentText();
+    if (fastPaths_) skipCommentText();
     bool inSource = line_.length() <= srcLen_;
     Scan s = scan();
     if (s == Scan::End) break;
@@ -163,7 +164,7 @@ TCconvert::Scan TCconvert::scan() {
   marker_ = false;
   for (;;) {
     if (line_.length() == 0) {
-      if (!takeLine(true)) return Scan::End;
+      if (!takeLine(fastPaths_)) return Scan::End;
       token_.append(uint32_t('\n'));
       marker_ = true;
       return Scan::Token;

@@ -1,4 +1,4 @@
-// text/TCdefTable_test.cpp: the definition table: the documented compare order of
+// text/TCdefTable_test.cpp: the definition table: the TCstring::compare order of
 // its listing, replacing a definition, refused and absent names, the out-pointers
 // of find(), removal, and a randomized check over table sizes 0 to 1000.
 #include "text/TCdefTable.h"
