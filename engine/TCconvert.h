@@ -103,6 +103,10 @@ class TCconvert {
   // to the output as the bytes it was read as.
   bool takeLine(bool raw);
   void materialize();
+  int rawFrontCode() const;
+  bool tokenGoesOn(uint32_t c) const;
+  bool mayJoinRaw() const;
+  bool scanRaw(Scan* scanned);
   bool hasRawBytes() const { return raw_ != rawEnd_; }
   void emitRawPlainText(Definition* stop);
   // Measures a literal that closes on this line among the raw bytes from p;
@@ -170,6 +174,8 @@ class TCconvert {
     runCodes_ = 0;
   }
   void collectArguments();
+  void keepArgument();
+  bool collectRawArguments(int* depth);
   bool bindParameters(const TCstring& params);
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
@@ -197,8 +203,9 @@ class TCconvert {
   IncludeTotals* totals_ = &ownTotals_;
 
   TCstring line_;
-  // Undecoded bytes of the current source line, after the codes in line_. Only
-  // while line_ is empty: anything put in front of the line decodes them first.
+  // Undecoded bytes of the current source line, after the codes in line_. The
+  // codes in front of them are replacement text; a token that would reach from
+  // the codes into the bytes has the bytes decoded first (see mayJoinRaw).
   const unsigned char* raw_ = nullptr;
   const unsigned char* rawEnd_ = nullptr;
   TCstring token_;

@@ -59,6 +59,13 @@ void TCconvert::collectArguments() {
   call_.argCount = 0;
   int depth = 0;
   for (;;) {
+    // Source text behind the call is read as bytes as far as it can be; what is
+    // left there (a comment, a literal going on to the next line, a byte that
+    // decoding drops) is decoded and read as codes.
+    if (line_.length() == 0 && hasRawBytes()) {
+      if (collectRawArguments(&depth)) return;
+      if (line_.length() == 0) materialize();
+    }
     // Text that is neither a parenthesis, a comma, a literal nor a comment joins
     // the argument as it stands, without going through the tokens one by one.
     uint32_t last = 0, plain = fastPaths_ ? scanPlain(true, &last, nullptr) : 0;
@@ -70,15 +77,7 @@ void TCconvert::collectArguments() {
     if (t.length() == 0) return;
     uint32_t c = t.at(0);
     if (depth == 0 && (c == ')' || c == ',')) {
-      uint32_t lead = 0;
-      while (TCstring::isBlank(arg.at(lead))) ++lead;
-      if (lead < arg.length()) {
-        if (call_.argCount == call_.args.size()) call_.args.emplace_back();
-        TCstring& kept = call_.args[call_.argCount++];
-        kept.dropFront(kept.length());
-        kept.appendSlice(arg, lead, arg.length());
-      }
-      arg.dropFront(arg.length());
+      keepArgument();
       if (c == ')') return;
       continue;
     }
@@ -86,6 +85,66 @@ void TCconvert::collectArguments() {
     if (c == ')') --depth;
     arg.append(&t);
   }
+}
+
+// Ends the argument begun: kept without its leading blanks, dropped when nothing
+// else is left.
+void TCconvert::keepArgument() {
+  TCstring& arg = call_.arg;
+  uint32_t lead = 0;
+  while (TCstring::isBlank(arg.at(lead))) ++lead;
+  if (lead < arg.length()) {
+    if (call_.argCount == call_.args.size()) call_.args.emplace_back();
+    TCstring& kept = call_.args[call_.argCount++];
+    kept.dropFront(kept.length());
+    kept.appendSlice(arg, lead, arg.length());
+  }
+  arg.dropFront(arg.length());
+}
+
+// collectArguments over the raw bytes of the line: the tokens' text joins the
+// argument as decoded codes, as reading them one by one would add it. Stops at
+// the end of the bytes and before a comment, a literal that does not close on the
+// line or a byte decoding drops next to a "/". true when the call's ")" was read.
+bool TCconvert::collectRawArguments(int* depth) {
+  TCstring& arg = call_.arg;
+  const unsigned char* p = raw_;
+  const unsigned char* end = rawEnd_;
+  const unsigned char* from = p;
+  bool closed = false;
+  while (p < end) {
+    unsigned char b = *p;
+    const unsigned char* next = p + 1;
+    if (b == '(') {
+      ++*depth;
+    } else if (b == ')' || b == ',') {
+      if (*depth == 0) {
+        arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
+        keepArgument();
+        from = p = next;
+        if (b == ')') {
+          closed = true;
+          break;
+        }
+        continue;
+      }
+      if (b == ')') --*depth;
+    } else if (b == '"' || b == '\'') {
+      size_t n = rawLiteralLength(p);
+      if (n == 0) break;
+      next = p + n;
+    } else if (b == '/') {
+      if (next < end && (*next == '/' || *next == '*' || TCstring::isDroppedByte(*next))) break;
+    } else if (TCstring::isLeadByte(b) && next < end) {
+      ++next;
+    }
+    p = next;
+  }
+  arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
+  if (p != raw_) resetRun();  // every token here started in source text
+  raw_ = p;
+  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+  return closed;
 }
 
 // Binds the names of the parameter text "(a, b)" to the arguments in order. Blanks
