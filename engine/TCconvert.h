@@ -19,6 +19,7 @@ class TCdefTable;
 class TCrenameTable;
 class TCloader;
 struct TCdefEntry;
+struct TCdefExpansion;
 
 class TCconvert {
  public:
@@ -105,6 +106,9 @@ class TCconvert {
   void materialize();
   int rawFrontCode() const;
   bool tokenGoesOn(uint32_t c) const;
+  // Whether a token starting with code c and ending where code `next` follows
+  // would take that code too (next -1: not known, so it may).
+  static bool tokenJoins(uint32_t c, int next);
   bool mayJoinRaw() const;
   bool scanRaw(Scan* scanned);
   bool hasRawBytes() const { return raw_ != rawEnd_; }
@@ -173,6 +177,10 @@ class TCconvert {
     run_ = 0;
     runCodes_ = 0;
   }
+  // Emits the known expansion of a definition without parameters in one step
+  // when nothing can tell the difference from expanding it token by token.
+  bool emitPlainExpansion(const TCdefEntry* entry);
+  const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   void collectArguments();
   void keepArgument();
   bool collectRawArguments(int* depth);

@@ -3,6 +3,9 @@
 // directives and markers inside it act as if written in the source.
 #include "engine/TCconvert.h"
 
+#include <memory>
+#include <string>
+
 #include "text/TCdefTable.h"
 
 namespace {
@@ -29,6 +32,7 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   const TCstring* value = &known.entry->value;
   const TCstring* params = &known.entry->params;
   if (known.isEnum || params->length() == 0) {
+    if (fastPaths_ && emitPlainExpansion(known.entry)) return Expansion::Replaced;
     if (!countExpansion(value->length())) return Expansion::Failed;
     line_.prepend(value);
     return Expansion::Replaced;
@@ -48,6 +52,127 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   if (!countExpansion(result.length())) return Expansion::Failed;
   line_.prepend(&result);
   return Expansion::Replaced;
+}
+
+// The replacement text would be read again as tokens in front of the rest of the
+// line. When every token of it is plain text or a name whose own expansion is
+// plain, its last token cannot take codes from what follows and the guards have
+// room for all its expansions, emitting the known bytes and counting the
+// expansions is all that reading it would do.
+bool TCconvert::emitPlainExpansion(const TCdefEntry* entry) {
+  const TCdefExpansion* x = plainExpansion(entry, 0);
+  if (!x) return false;
+  if (run_ + uint64_t(x->expansions) > kMaxRun || runCodes_ + x->codes > kMaxRunCodes) return false;
+  if (x->lastStart != 0) {
+    int next = line_.length() != 0 ? static_cast<int>(line_.at(0)) : hasRawBytes() ? rawFrontCode() : '\n';
+    if (tokenJoins(x->lastStart, next)) return false;
+  }
+  run_ += x->expansions;
+  runCodes_ += x->codes;
+  notePendingStart();
+  pending_.append(x->bytes);
+  return true;
+}
+
+namespace {
+
+// Nesting and size past which a value is expanded token by token, where the
+// guards see every step.
+const uint32_t kMaxPlainDepth = 32;
+const size_t kMaxPlainBytes = 65536;
+
+void appendNarrow(const char16_t* p, uint32_t n, std::string* out) {
+  for (uint32_t i = 0; i < n; ++i) {
+    char16_t c = p[i];
+    if (c > 0xFF) out->push_back(static_cast<char>(c >> 8));
+    out->push_back(static_cast<char>(c & 0xFF));
+  }
+}
+
+// Where the literal opened at p[i] closes within the n codes, or 0 (also for one
+// holding a line feed, which ends an output line).
+uint32_t literalEnd(const char16_t* p, uint32_t i, uint32_t n) {
+  char16_t quote = p[i];
+  for (uint32_t j = i + 1; j < n;) {
+    char16_t d = p[j];
+    if (d == '\n') return 0;
+    if (d == '\\' && j + 1 < n && (p[j + 1] == '"' || p[j + 1] == '\'')) {
+      j += 2;
+      continue;
+    }
+    ++j;
+    if (d == quote) return j;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Made once per entry and table state. While it is being made the entry already
+// holds a result that is not plain, so a value that names itself, directly or
+// not, is never plain.
+const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_t depth) {
+  std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
+  uint64_t mg = macros_->generation(), eg = enums_->generation();
+  if (slot && slot->macroGeneration == mg && slot->enumGeneration == eg) {
+    return slot->plain ? slot.get() : nullptr;
+  }
+  if (!slot) slot = std::make_unique<TCdefExpansion>();
+  TCdefExpansion& x = *slot;
+  x.macroGeneration = mg;
+  x.enumGeneration = eg;
+  x.plain = false;
+  x.bytes.clear();
+  if (depth > kMaxPlainDepth) return nullptr;
+  const char16_t* p = entry->value.data();
+  uint32_t n = entry->value.length(), i = 0;
+  std::string bytes;
+  uint32_t expansions = 1, lastStart = 0;
+  uint64_t codes = n;
+  while (i < n) {
+    char16_t c = p[i];
+    uint32_t end = i + 1;
+    int k = TCstring::classOf(c);
+    if (k == TCstring::CharControl || c == '#' || c == '$' || c == '@') return nullptr;
+    if (c == '/' && end < n && (p[end] == '/' || p[end] == '*')) return nullptr;
+    if (c == '"' || c == '\'') {
+      end = literalEnd(p, i, n);
+      if (end == 0) return nullptr;
+    } else if (c == '*' && end < n && p[end] == '/') {
+      ++end;
+    } else if (TCstring::isIdentifierStart(c)) {
+      while (end < n && TCstring::isIdentifierPart(p[end])) ++end;
+      std::u16string_view name(p + i, end - i);
+      if (name == u"enum") return nullptr;
+      Definition d = definitionOf(name);
+      if (d.entry) {
+        if (!d.isEnum && d.entry->params.length() != 0) return nullptr;
+        const TCdefExpansion* nested = plainExpansion(d.entry, depth + 1);
+        if (!nested) return nullptr;
+        if (nested->lastStart != 0 && end < n && tokenJoins(nested->lastStart, p[end])) return nullptr;
+        bytes += nested->bytes;
+        expansions += nested->expansions;
+        codes += nested->codes;
+        // Tokens before a name end at it: only the name's own last token may join.
+        lastStart = nested->lastStart;
+        if (bytes.size() > kMaxPlainBytes || expansions > kMaxRun) return nullptr;
+        i = end;
+        continue;
+      }
+    } else if (k != TCstring::CharSymbol) {
+      while (end < n && TCstring::classOf(p[end]) == k) ++end;
+    }
+    appendNarrow(p + i, end - i, &bytes);
+    lastStart = c;
+    i = end;
+    if (bytes.size() > kMaxPlainBytes) return nullptr;
+  }
+  x.bytes = std::move(bytes);
+  x.expansions = expansions;
+  x.codes = codes;
+  x.lastStart = lastStart;
+  x.plain = true;
+  return &x;
 }
 
 // Reads up to the ")" that closes the call. Commas and parentheses nested inside

@@ -148,8 +148,9 @@ int TCconvert::rawFrontCode() const {
 
 // Whether a token that starts with code c and reaches the end of the codes in
 // front of the raw bytes would go on into them.
-bool TCconvert::tokenGoesOn(uint32_t c) const {
-  int code = rawFrontCode();
+bool TCconvert::tokenGoesOn(uint32_t c) const { return tokenJoins(c, rawFrontCode()); }
+
+bool TCconvert::tokenJoins(uint32_t c, int code) {
   if (code < 0) return true;
   uint32_t next = static_cast<uint32_t>(code);
   if (c == '/') return next == '/' || next == '*';
