@@ -60,10 +60,13 @@ class TCconvert {
   uint32_t ifdefDirective(bool isIfdef);
   bool includeDirective();
   bool defineDirective();
+  // 1; 0 (with its message) when the name space takes fixed names and one of the
+  // pragma's names is a fixed name already used.
   int reservePragma(int kind);
   bool enumBlock();
   Expansion expandIdentifier(const TCstring* token);
-  void renameMarked(TCstring* token);
+  // false (with its message) when a name space with fixed names refuses the name.
+  bool renameMarked(TCstring* token);
 
   int lineNumber() const { return lineNumber_; }
 
@@ -103,6 +106,7 @@ class TCconvert {
     return token_;
   }
   void printAt(const char* format) const;
+  bool refuseFixed(const TCrenameTable& table, const TCstring& name) const;
 
   // Counts one expansion that puts `codes` codes in front of the line; false (with
   // its message) when a runaway guard stops the conversion.
