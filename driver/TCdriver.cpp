@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/TCmapFile.h"
+#include "rename/TCmapFile.h"
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
 #include "rename/TCrenameTable.h"
