@@ -22,11 +22,15 @@ const char kSwitchChars[] = "-";
 const char kBanner[] = "jmold ver.0.10.5 2005/11/03   By.\x82\xDB\x82\xB1\x82\xC8\n";
 const char kRule[] = "----------------------------------------\n";
 const char* const kUsage[] = {
-    " jmold [-h] [-d[name[=val]]] inFile outFile [tagFile] [mapFile]\n",
+    " jmold [-h] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
     // "\t-h\t\tヘルプ表示\n"
     "\t-h\t\t\x83w\x83\x8B\x83v\x95\\\x8E\xA6\n",
     // "\t-d[name[=val]]\tマクロ定義(\"#define\"と同等)\n"
     "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-rname\t\t予約名(\"#pragma reserve\"と同等)\n"
+    "\t-rname\t\t\x97\\\x96\xF1\x96\xBC(\"#pragma reserve\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-mnamesFile\t名前ファイル(jmold-tag namesで作成)\n"
+    "\t-mnamesFile\t\x96\xBC\x91O\x83t\x83@\x83" "C\x83\x8B(jmold-tag names\x82\xC5\x8D\xEC\x90\xAC)\n",
     "\n",
     // "\tinFile\t入力ファイル(必須)\n"
     "\tinFile\t\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x95K\x90{)\n",
@@ -39,6 +43,9 @@ const char* const kUsage[] = {
     "(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
     "\n",
 };
+// "不明なスイッチです %s\n"
+const char kMsgUnknownSwitch[] =
+    "\x95s\x96\xBE\x82\xC8\x83X\x83" "C\x83" "b\x83`\x82\xC5\x82\xB7 %s\n";
 // "引数が足りません。\n"
 const char kMsgTooFew[] = "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\n";
 // "入力 %s\n", "出力 %s\n"
@@ -76,14 +83,16 @@ int TCdriver::runGuarded(int argc, char** argv) {
   TCdefTable macros;
   std::fputs(kBanner, stdout);
   std::fputs(kRule, stdout);
-  if (!scanArguments(argc, argv, &macros)) return -1;
-  if (!slots_[1]) {
+  Scan scan = scanArguments(argc, argv, &macros);
+  if (scan == Scan::Version) return 0;
+  if (scan != Scan::Accepted) return -1;
+  if (!outFile_) {
     std::fputs(kMsgTooFew, stdout);
     printUsage();
     return -1;
   }
-  std::printf(kMsgInput, slots_[0]);
-  std::printf(kMsgOutput, slots_[1]);
+  std::printf(kMsgInput, inFile_);
+  std::printf(kMsgOutput, outFile_);
   std::fputs(kRule, stdout);
   macros_ = &macros;
   int status = convertAndSave();
@@ -95,26 +104,66 @@ int TCdriver::runGuarded(int argc, char** argv) {
   return 0;
 }
 
-bool TCdriver::scanArguments(int argc, char** argv, TCdefTable* macros) {
-  int filled = 0;
+TCdriver::Scan TCdriver::scanArguments(int argc, char** argv, TCdefTable* macros) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a[0] == '\0' || !std::strchr(kSwitchChars, a[0])) {
-      if (filled < 4) slots_[filled++] = a;
+      fillSlot(a);
       continue;
     }
-    for (const char* p = a + 1; *p; ++p) {
-      if (*p == 'h' || *p == 'H' || *p == '?') {
+    Scan scan = scanGroup(a, macros);
+    if (scan != Scan::Accepted) return scan;
+  }
+  return Scan::Accepted;
+}
+
+// The letters of one switch group, left to right: a help letter before an
+// unknown one still wins, and d, r and m take the rest of the argument.
+TCdriver::Scan TCdriver::scanGroup(const char* arg, TCdefTable* macros) {
+  if (std::strcmp(arg, "--help") == 0) {
+    printUsage();
+    return Scan::Help;
+  }
+  if (std::strcmp(arg, "--version") == 0) return Scan::Version;
+  for (const char* p = arg + 1; *p; ++p) {
+    switch (*p) {
+      case 'h':
+      case 'H':
+      case '?':
         printUsage();
-        return false;
-      }
-      if (*p == 'd' || *p == 'D') {
+        return Scan::Help;
+      case 'd':
+      case 'D':
         define(p + 1, macros);
-        break;
-      }
+        return Scan::Accepted;
+      case 'r':
+      case 'R':
+        if (p[1]) reserved_.push_back(p + 1);
+        return Scan::Accepted;
+      case 'm':
+      case 'M':
+        if (p[1]) namesFile_ = p + 1;
+        return Scan::Accepted;
+      default:
+        // An unknown letter is refused: "-o out.java" must not make the old
+        // output the input and overwrite the source.
+        std::printf(kMsgUnknownSwitch, arg);
+        printUsage();
+        return Scan::Refused;
     }
   }
-  return true;
+  return Scan::Accepted;
+}
+
+// Fills the next empty slot; past the fourth, arguments are ignored.
+void TCdriver::fillSlot(const char* arg) {
+  const char** slots[] = {&inFile_, &outFile_, &tagFile_, &mapFile_};
+  for (const char** slot : slots) {
+    if (!*slot) {
+      *slot = arg;
+      return;
+    }
+  }
 }
 
 // Every byte of the text is one code: a -d value is not read as Shift-JIS.
@@ -133,14 +182,26 @@ void TCdriver::printUsage() {
   for (const char* line : kUsage) std::fputs(line, stdout);
 }
 
+// In both name spaces before the run, as "#pragma reserve" at the top of the
+// input would; every byte of a name is one code, as with -d.
+void TCdriver::reserveNames(TCrenameTable* functions, TCrenameTable* variables) const {
+  for (const char* text : reserved_) {
+    TCstring name;
+    for (const char* p = text; *p; ++p) name.append(static_cast<unsigned char>(*p));
+    functions->reserve(&name);
+    variables->reserve(&name);
+  }
+}
+
 int TCdriver::convertAndSave() {
   TCobjText input, output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
-  if (!input.load(slots_[0])) {
-    std::printf(kMsgCannotOpen, slots_[0]);
+  if (!input.load(inFile_)) {
+    std::printf(kMsgCannotOpen, inFile_);
     return 1;
   }
+  reserveNames(&functions, &variables);
   {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
     if (!convert.run()) {
@@ -149,19 +210,19 @@ int TCdriver::convertAndSave() {
     }
   }
   output.insertLine("", -1);
-  if (!output.save(slots_[1])) {
-    std::printf(kMsgCannotSave, slots_[1]);
+  if (!output.save(outFile_)) {
+    std::printf(kMsgCannotSave, outFile_);
     return 1;
   }
-  if (slots_[2]) {
+  if (tagFile_) {
     tag.insertLine("", -1);
-    if (!tag.save(slots_[2])) {
-      std::printf(kMsgCannotSave, slots_[2]);
+    if (!tag.save(tagFile_)) {
+      std::printf(kMsgCannotSave, tagFile_);
       return 1;
     }
   }
-  if (slots_[3] && TCmapFile::write(slots_[3], functions, variables) == TCmapFile::WriteFailed) {
-    std::printf(kMsgCannotSave, slots_[3]);
+  if (mapFile_ && TCmapFile::write(mapFile_, functions, variables) == TCmapFile::WriteFailed) {
+    std::printf(kMsgCannotSave, mapFile_);
     return 1;
   }
   return 0;

@@ -3,24 +3,42 @@
 #ifndef JMOLD_DRIVER_TCDRIVER_H
 #define JMOLD_DRIVER_TCDRIVER_H
 
+#include <vector>
+
 class TCdefTable;
+class TCrenameTable;
 
 class TCdriver {
  public:
-  // Returns the exit status: 0 after a complete run, 1 when the input cannot be
-  // read, the conversion fails, a result cannot be saved or memory runs out, and
-  // -1 when only the usage text was shown.
+  // Returns the exit status: 0 after a complete run or --version, 1 when the
+  // input cannot be read, the conversion fails, a result cannot be saved or
+  // memory runs out, and -1 when only the usage text was shown (help, too few
+  // file names, an unknown switch).
   int run(int argc, char** argv);
 
+  // The names file of the last -m, or null; the argument text as given.
+  const char* namesFile() const { return namesFile_; }
+
  private:
+  // How the scan of the command line ends.
+  enum class Scan { Accepted, Help, Version, Refused };
+
   int runGuarded(int argc, char** argv);
-  // Scans switches and positionals; false when the usage text ends the run.
-  bool scanArguments(int argc, char** argv, TCdefTable* macros);
+  Scan scanArguments(int argc, char** argv, TCdefTable* macros);
+  Scan scanGroup(const char* arg, TCdefTable* macros);
+  void fillSlot(const char* arg);
   static void define(const char* text, TCdefTable* macros);
   static void printUsage();
+  void reserveNames(TCrenameTable* functions, TCrenameTable* variables) const;
   int convertAndSave();
 
-  const char* slots_[4] = {nullptr, nullptr, nullptr, nullptr};
+  // The positional arguments, in the order they fill: each points into argv.
+  const char* inFile_ = nullptr;
+  const char* outFile_ = nullptr;
+  const char* tagFile_ = nullptr;
+  const char* mapFile_ = nullptr;
+  const char* namesFile_ = nullptr;
+  std::vector<const char*> reserved_;  // the names of -r, in order
   TCdefTable* macros_ = nullptr;
 };
 

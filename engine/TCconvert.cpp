@@ -43,7 +43,7 @@ bool TCconvert::run() {
     uint32_t first = token.at(0);
     if (!(condWord_ & CondActive) && first != '#') continue;
     if (first == '\n') {
-      emitLineBreak();
+      emitLineBreak(marker_ ? Break::Marker : Break::Text);
     } else if (first == '#') {
       if (!directive()) return false;
     } else if (TCstring::isIdentifierStart(first)) {
@@ -56,7 +56,7 @@ bool TCconvert::run() {
       if (e == Expansion::NotDefined) emit(token);
     } else if (first == '@' || first == '$') {
       if (!renameMarked(&token)) return false;
-      emit(token);
+      emitRenamed(token);
     } else {
       emit(token);
     }
@@ -69,6 +69,7 @@ void TCconvert::emitPlainText() {
   uint32_t last;
   uint32_t n = scanPlain(false, &last);
   if (n == 0) return;
+  notePendingStart();
   size_t from = pending_.size();
   pending_.resize(from + 2 * size_t(n));
   pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
@@ -122,36 +123,52 @@ void TCconvert::skipToLineBreak() {
   }
 }
 
-void TCconvert::emitEnd() {
-  atEnd_ = true;
-  emitLineBreak();
-  atEnd_ = false;
-}
+void TCconvert::emitEnd() { emitLineBreak(Break::End); }
 
-void TCconvert::emitLineBreak() {
+void TCconvert::emitLineBreak(Break kind) {
+  notePendingStart();
   pending_.push_back('\n');
-  completeLines(pending_.size() - 1);
+  completeLines(pending_.size() - 1, kind);
 }
 
 void TCconvert::emit(const TCstring& text) {
   size_t from = pending_.size();
+  appendPending(text);
+  if (std::memchr(pending_.data() + from, '\n', pending_.size() - from)) {
+    completeLines(from, breakOf(text));
+  }
+}
+
+void TCconvert::emitRenamed(const TCstring& text) {
+  size_t from = pending_.size();
+  appendPending(text);
+  if (!renameBreaks_.empty()) completeLines(from, Break::Text, &renameBreaks_);
+}
+
+void TCconvert::appendPending(const TCstring& text) {
+  notePendingStart();
+  size_t from = pending_.size();
   pending_.resize(from + 2 * size_t(text.length()));
-  size_t n = text.narrowInto(pending_.data() + from);
-  pending_.resize(from + n);
-  if (std::memchr(pending_.data() + from, '\n', n)) completeLines(from);
+  pending_.resize(from + text.narrowInto(pending_.data() + from));
 }
 
 // Between two calls the pending output holds no line feed, so only the bytes just
 // appended need scanning. A code's bytes never include 0x0A except the line feed.
-void TCconvert::completeLines(size_t from) {
-  size_t start = 0;
+void TCconvert::completeLines(size_t from, Break kind, const std::vector<Break>* kinds) {
+  size_t start = 0, count = 0;
   const char* base = pending_.data();
   size_t size = pending_.size();
   const char* lf;
   while (from < size && (lf = static_cast<const char*>(std::memchr(base + from, '\n', size - from)))) {
     size_t pos = static_cast<size_t>(lf - base);
     output_->insertLine(base + start, pos - start, -1);
-    appendTagLine(atEnd_ ? lineNumber_ : lineNumber_ - 1);
+    if (kinds) kind = count < kinds->size() ? (*kinds)[count++] : Break::Text;
+    int n = kind == Break::End    ? lineNumber_
+            : kind == Break::Text ? pendingLine_
+                                  : lineNumber_ - 1;
+    appendTagLine(n);
+    // What follows this line feed was emitted on the current line.
+    pendingLine_ = lineNumber_;
     start = from = pos + 1;
   }
   if (start) pending_.erase(0, start);
@@ -196,6 +213,12 @@ bool TCconvert::countExpansion(uint32_t codes) {
   }
   ++run_;
   return countRunCodes(codes);
+}
+
+bool TCconvert::withinRunLimit(uint64_t codes) const {
+  if (codes <= kMaxRunCodes) return true;
+  printAt(kMsgTooBig);
+  return false;
 }
 
 bool TCconvert::countRunCodes(uint64_t codes) {

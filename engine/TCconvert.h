@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 class TCobjText;
@@ -34,6 +35,11 @@ class TCconvert {
   static constexpr uint64_t kMaxRunCodes = 16777216;
   // The input file is level 0; a nested include past this level is refused.
   static constexpr int kMaxIncludeDepth = 200;
+  // Inclusions in one run, and the codes they load in all, past which #include
+  // fails: a few small files that each include the next twice would otherwise
+  // make 2^depth inclusions within the depth limit.
+  static constexpr uint64_t kMaxInclusions = 100000;
+  static constexpr uint64_t kMaxIncludedCodes = uint64_t(1) << 32;
 
   enum class Expansion { Replaced, NotDefined, Failed };
 
@@ -49,7 +55,8 @@ class TCconvert {
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
   bool run();
-  // Appends text to the pending output and completes every line it ends.
+  // Appends text to the pending output and completes every line it ends. Its line
+  // feeds are read from the current line, or lie inside it when it is a literal.
   void emit(const TCstring& text);
   // The next token: "\n" whenever a new line is taken, empty at the end of the
   // input. The reference stays valid until the next call.
@@ -96,9 +103,32 @@ class TCconvert {
   uint32_t scanPlain(bool inArguments, uint32_t* last) const;
   void takePlain(uint32_t n, uint32_t last);
   bool isDefinedName(std::u16string_view name) const;
+  // Where the number of a completed output line comes from.
+  enum class Break {
+    Marker,   // a new source line was taken: the line just finished
+    End,      // the end of the input: the last line itself
+    Literal,  // inside a literal continued over lines: the line just finished
+    Text,     // read from the current line (replacement text): where the output
+              // line began, so every line of a multi-line macro names its use
+  };
   void emitEnd();
-  void emitLineBreak();
-  void completeLines(size_t from);
+  void emitLineBreak(Break kind);
+  // emit() for the text of renameMarked, whose line feeds are of the kinds it noted.
+  void emitRenamed(const TCstring& text);
+  static Break breakOf(const TCstring& token) {
+    uint32_t first = token.at(0);
+    return first == '"' || first == '\'' ? Break::Literal : Break::Text;
+  }
+  void appendPending(const TCstring& text);
+  void noteBreaks(const TCstring& token);
+  // Completes the lines ended by the line feeds from offset from on: all of one
+  // kind, or of the kinds in *kinds, one per line feed.
+  void completeLines(size_t from, Break kind, const std::vector<Break>* kinds = nullptr);
+  // Call before appending to the pending output: remembers the line an output
+  // line begins on.
+  void notePendingStart() {
+    if (pending_.empty()) pendingLine_ = lineNumber_;
+  }
   void appendTagLine(int n);
   // nextToken() for the loop, which may act on the buffer in place.
   TCstring& nextTokenForLoop() {
@@ -114,6 +144,9 @@ class TCconvert {
   // Adds codes to the size guard of the current run; false (with its message)
   // past the limit.
   bool countRunCodes(uint64_t codes);
+  // false (with the size guard's message) when codes is past the size guard's
+  // limit; counts nothing. For text that is built rather than put in front.
+  bool withinRunLimit(uint64_t codes) const;
   void resetRun() {
     run_ = 0;
     runCodes_ = 0;
@@ -123,7 +156,7 @@ class TCconvert {
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
   const TCstring* boundArgument(std::u16string_view name) const;
-  void substitute(const TCstring& value, TCstring* result) const;
+  void substitute(const TCstring& value, TCstring* result, uint64_t limit) const;
   bool readIncludeName(TCstring* name);
 
   TCobjText* input_;
@@ -135,6 +168,14 @@ class TCconvert {
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
+  // What the inclusions of the whole run have cost; a nested context shares its
+  // parent's.
+  struct IncludeTotals {
+    uint64_t inclusions = 0;
+    uint64_t codes = 0;
+  };
+  IncludeTotals ownTotals_;
+  IncludeTotals* totals_ = &ownTotals_;
 
   TCstring line_;
   // Undecoded bytes of the current source line, after the codes in line_. Only
@@ -145,7 +186,8 @@ class TCconvert {
   std::string pending_;   // emitted text not yet ended by a line feed, as bytes
   std::string tagPrefix_;  // "name\t", the front of every tag line of this text
   int lineNumber_ = 0;
-  bool atEnd_ = false;    // the line break of the end of the input is being emitted
+  int pendingLine_ = 0;   // the line counter when the pending output's first code came
+  bool marker_ = false;   // the last token is the marker of a new source line
   std::vector<uint32_t> condStack_;
   uint32_t condWord_ = CondActive;
 
@@ -158,10 +200,12 @@ class TCconvert {
     std::vector<TCstring> names;
     std::vector<uint32_t> argOf;
     uint32_t nameCount = 0;
-    std::unordered_map<std::u16string_view, uint32_t> index;
+    std::unordered_map<std::u16string_view, uint32_t, TCnameHash> index;
     TCstring arg, name, result;
   };
   CallScratch call_;
+  // The kinds of the line feeds in the text of the last renameMarked, in order.
+  std::vector<Break> renameBreaks_;
 
   uint32_t srcLen_ = 0;
   uint32_t run_ = 0;

@@ -26,6 +26,7 @@ bool TCconvert::enumBlock() {
   uint32_t counter = 0;  // unsigned: the count wraps in 32 bits without overflow
   TCstring name, valueText, token;
   bool inValue = false;
+  uint64_t replaced = 0;  // codes of the values that replaced names, in this block
   for (;;) {
     token.assign(&nextToken());
     if (token.length() == 0) {
@@ -78,7 +79,15 @@ bool TCconvert::enumBlock() {
       // Names are replaced once by their stored text, macros first.
       const TCstring* v = macros_->findValue(&token);
       if (!v || v->length() == 0) v = enums_->findValue(&token);
-      valueText.append(v && v->length() != 0 ? v : &token);
+      if (v && v->length() != 0) {
+        // Each name is source text, but its value need not be: a long macro
+        // named many times counts toward the size guard as the text grows.
+        replaced += v->length();
+        if (!withinRunLimit(replaced)) return false;
+        valueText.append(v);
+      } else {
+        valueText.append(&token);
+      }
     }
   }
 }

@@ -46,7 +46,9 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* token) {
   if (!bindParameters(*params)) return Expansion::Failed;
   TCstring& result = call_.result;
   result.dropFront(result.length());
-  substitute(*value, &result);
+  // Substitution stops as soon as the result outgrows what the size guard still
+  // allows, so a value that repeats a long argument fails before it is built.
+  substitute(*value, &result, kMaxRunCodes - runCodes_);
   if (!countExpansion(result.length())) return Expansion::Failed;
   line_.prepend(&result);
   return Expansion::Replaced;
@@ -164,10 +166,11 @@ const TCstring* TCconvert::boundArgument(std::u16string_view name) const {
 
 // Every identifier of the value that names a parameter gives way to its argument;
 // literals are not looked into, so a parameter inside quotes is replaced too.
-void TCconvert::substitute(const TCstring& value, TCstring* result) const {
+// Stops once the result holds more than limit codes.
+void TCconvert::substitute(const TCstring& value, TCstring* result, uint64_t limit) const {
   uint32_t i = 0, length = value.length();
   const char16_t* p = value.data();
-  while (i < length) {
+  while (i < length && result->length() <= limit) {
     uint32_t begin = i;
     if (!TCstring::isIdentifierStart(p[i])) {
       while (i < length && !TCstring::isIdentifierStart(p[i])) ++i;

@@ -32,13 +32,16 @@ bool TCconvert::renameMarked(TCstring* token) {
   while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
   if (t->length() == 0) {
     token->dropFront(token->length());
+    renameBreaks_.clear();
     return true;
   }
   TCstring name(*t);
   TCstring tail;
+  renameBreaks_.clear();
   for (;;) {
     t = &nextToken();
     tail.append(t);
+    noteBreaks(*t);
     if (t->length() == 0 || !isBlankOrControl(*t)) break;
   }
   TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
@@ -59,6 +62,19 @@ bool TCconvert::refuseFixed(const TCrenameTable& table, const TCstring& name) co
     std::printf(kMsgNotInNames, input_->name(), lineNumber_, name.narrow());
   }
   return false;
+}
+
+// The tail's line breaks keep their own kind when the loop emits it: a marker
+// names the line it ends, a line feed of replacement text the line of its use.
+void TCconvert::noteBreaks(const TCstring& t) {
+  if (marker_) {
+    renameBreaks_.push_back(Break::Marker);
+    return;
+  }
+  Break kind = breakOf(t);
+  for (uint32_t i = 0; i < t.length(); ++i) {
+    if (t.at(i) == '\n') renameBreaks_.push_back(kind);
+  }
 }
 
 // A name that a fixed rename has already put into the output cannot be reserved

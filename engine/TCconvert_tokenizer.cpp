@@ -160,10 +160,12 @@ void TCconvert::skipCommentText() {
 TCconvert::Scan TCconvert::scan() {
   token_.dropFront(token_.length());
   materialize();
+  marker_ = false;
   for (;;) {
     if (line_.length() == 0) {
       if (!takeLine(true)) return Scan::End;
       token_.append(uint32_t('\n'));
+      marker_ = true;
       return Scan::Token;
     }
     uint32_t c = line_.at(0), next = line_.at(1);
@@ -343,6 +345,7 @@ void TCconvert::emitRawPlainText() {
   }
 done:
   if (p != raw_) {
+    notePendingStart();
     pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
     resetRun();  // every token here started in source text
   }

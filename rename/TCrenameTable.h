@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 // One entry of the rename map: the name as written after the marker and its
@@ -88,15 +89,6 @@ class TCrenameTable {
   static void nameFor(uint32_t counter, TCstring* out);
 
  private:
-  // Hash over the codes of a view; keys are views into strings the table owns,
-  // and a lookup hashes the view of the name asked for. Deliberately not
-  // noexcept: libstdc++ then keeps each key's hash in its node, so a lookup
-  // compares the codes of a key only when the hashes agree.
-  struct ViewHash {
-    size_t operator()(std::u16string_view v) const {
-      return std::hash<std::u16string_view>()(v);
-    }
-  };
 
   // Brings sorted_ up to date with entries_ (only what was added since the last
   // call is sorted, then merged in).
@@ -109,18 +101,18 @@ class TCrenameTable {
 
   // Reserved names; each key views the codes of one owned string.
   std::vector<std::unique_ptr<TCstring>> reservedNames_;
-  std::unordered_set<std::u16string_view, ViewHash> reserved_;
+  std::unordered_set<std::u16string_view, TCnameHash> reserved_;
 
   // Rename map in insertion order; each key views the source of one owned entry.
   std::vector<std::unique_ptr<TCrenameEntry>> entries_;
-  std::unordered_map<std::u16string_view, TCrenameEntry*, ViewHash> renames_;
+  std::unordered_map<std::u16string_view, TCrenameEntry*, TCnameHash> renames_;
 
   // The fixed set: source -> new name, and each new name back to its source. Keys
   // and values view the strings of fixedPairs_.
   bool fixedOnly_ = false;
   std::vector<std::unique_ptr<TCrenameEntry>> fixedPairs_;
-  std::unordered_map<std::u16string_view, const TCrenameEntry*, ViewHash> fixed_;
-  std::unordered_map<std::u16string_view, const TCrenameEntry*, ViewHash> fixedByName_;
+  std::unordered_map<std::u16string_view, const TCrenameEntry*, TCnameHash> fixed_;
+  std::unordered_map<std::u16string_view, const TCrenameEntry*, TCnameHash> fixedByName_;
 
   // Entries in TCstring::compare order; the first sortedCount_ of entries_ are in.
   mutable std::vector<const TCrenameEntry*> sorted_;

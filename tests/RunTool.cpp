@@ -25,11 +25,16 @@ namespace {
 const char kTimePrefix[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4";
 
 const char* const kUsageLines[] = {
-    " jmold [-h] [-d[name[=val]]] inFile outFile [tagFile] [mapFile]\n",
+    " jmold [-h] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
     // "\t-h\t\tヘルプ表示\n"
     "\t-h\t\t\x83w\x83\x8B\x83v\x95\\\x8E\xA6\n",
     // "\t-d[name[=val]]\tマクロ定義(\"#define\"と同等)\n"
     "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-rname\t\t予約名(\"#pragma reserve\"と同等)\n"
+    "\t-rname\t\t\x97\\\x96\xF1\x96\xBC(\"#pragma reserve\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-mnamesFile\t名前ファイル(jmold-tag namesで作成)\n"
+    "\t-mnamesFile\t\x96\xBC\x91O\x83t\x83@\x83"
+    "C\x83\x8B(jmold-tag names\x82\xC5\x8D\xEC\x90\xAC)\n",
     "\n",
     // "\tinFile\t入力ファイル(必須)\n"
     "\tinFile\t\x93\xFC\x97\xCD\x83t\x83@\x83"

@@ -43,6 +43,13 @@ class RunTool {
   static constexpr char kMsgIncludeDepth[] =
       "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  "
       "\"%s\"\n";
+  // "#includeが多すぎます %s :%d  \"%s\"\n"
+  static constexpr char kMsgIncludeCount[] =
+      "#include\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+  // "マクロの展開が大きすぎます %s :%d\n"
+  static constexpr char kMsgExpansionSize[] =
+      "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC"
+      "\x82\xDC\x82\xB7 %s :%d\n";
   // "変換に失敗しました\n"
   static constexpr char kMsgConvertFailed[] =
       "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";

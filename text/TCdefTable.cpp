@@ -7,7 +7,9 @@
 TCdefTable::~TCdefTable() = default;
 
 const TCdefEntry* TCdefTable::lookup(const TCstring* name) const {
-  if (!name || !contains(name->view())) return nullptr;
+  if (!name || name->length() == 0 || entries_.empty()) return nullptr;
+  uint32_t bit = filterBit(name->view());
+  if (!(filter_[bit >> 6] >> (bit & 63) & 1)) return nullptr;
   auto it = entries_.find(name->view());
   return it == entries_.end() ? nullptr : it->second;
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 struct TCdefEntry {
@@ -58,19 +59,12 @@ class TCdefTable {
     return (static_cast<uint32_t>(name.size()) * 31 + name.front() * 7 + name.back()) & 4095;
   }
 
-  struct Hash {
-    size_t operator()(std::u16string_view name) const {
-      uint64_t h = 1469598103934665603ull;  // FNV-1a over the codes
-      for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
-      return static_cast<size_t>(h ^ (h >> 29));
-    }
-  };
 
   // Entries live in a deque, which never moves them, and removed ones are reused.
   // The index is keyed by a view of the entry's own name.
   std::deque<TCdefEntry> store_;
   std::vector<TCdefEntry*> free_;
-  std::unordered_map<std::u16string_view, TCdefEntry*, Hash> entries_;
+  std::unordered_map<std::u16string_view, TCdefEntry*, TCnameHash> entries_;
   // Bits set for every name ever added (never cleared but by clear()).
   uint64_t filter_[64] = {};
 };
