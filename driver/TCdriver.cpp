@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "driver/TCfileIdentity.h"
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
 #include "engine/TCrunSetup.h"
@@ -68,6 +69,12 @@ const char kMsgCannotSave[] =
 const char kMsgTime[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4 %2d\x95\xAA%2d\x95" "b%d\n";
 // "終了しました\n"
 const char kMsgDone[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+// "入力ファイルと同じです %s\n"
+const char kMsgSameAsInput[] =
+    "\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+// "出力ファイルが重複しています %s\n"
+const char kMsgDuplicateOutput[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8F" "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "メモリが足りません\n"
 const char kMsgNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 
@@ -99,6 +106,7 @@ int TCdriver::runGuarded(int argc, char** argv) {
   std::printf(kMsgInput, inFile_);
   std::printf(kMsgOutput, outFile_);
   std::fputs(kRule, stdout);
+  if (!checkOutputPaths()) return 1;
   macros_ = &macros;
   int status = convertAndSave();
   if (status != 0) return status;
@@ -173,6 +181,31 @@ void TCdriver::fillSlot(const char* arg) {
 
 void TCdriver::printUsage() {
   for (const char* line : kUsage) std::fputs(line, stdout);
+}
+
+// Checked before anything is loaded, so a refused run leaves every file as it
+// was: "jmold b.java o.java b.java" would otherwise save a tag file over b.java.
+bool TCdriver::checkOutputPaths() const {
+  const char* paths[] = {outFile_, tagFile_, mapFile_};
+  TCfileIdentity input(inFile_);
+  // The names file is read by the run as well: "-mp.names ... p.names" must not
+  // replace it by the map of one source.
+  TCfileIdentity names(namesFile_);
+  TCfileIdentity outputs[] = {TCfileIdentity(outFile_), TCfileIdentity(tagFile_),
+                              TCfileIdentity(mapFile_)};
+  for (int i = 0; i < 3; ++i) {
+    if (outputs[i].sameExisting(input) || outputs[i].sameExisting(names)) {
+      std::printf(kMsgSameAsInput, paths[i]);
+      return false;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (outputs[i].sameTarget(outputs[j])) {
+        std::printf(kMsgDuplicateOutput, paths[i]);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // -r names are reserved first, as at the top of the input; the names file then

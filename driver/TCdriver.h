@@ -25,6 +25,9 @@ class TCdriver {
   Scan scanGroup(const char* arg, TCdefTable* macros);
   void fillSlot(const char* arg);
   static void printUsage();
+  // False, with its message, when an output path names the input or the file of
+  // an earlier output path.
+  bool checkOutputPaths() const;
   // Enters -r names and the names file into the tables; 0 after a message when
   // the names file cannot be read or is not in the map format.
   int prepareNames(TCrenameTable* functions, TCrenameTable* variables) const;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "driver/TCconsole.h"
 #include "driver/TCdriver.h"
 
 namespace {
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with EFBIG and the save reports it,
   // instead of the process being killed.
   signal(SIGXFSZ, SIG_IGN);
+  TCconsole console;
+  console.attach();
   int status = TCdriver().run(argc, argv);
   std::fflush(stdout);
+  console.detach();
   return status & 0xFF;
 }

@@ -18,6 +18,7 @@ class TCobjText;
 class TCdefTable;
 class TCrenameTable;
 class TCloader;
+struct TCdefEntry;
 
 class TCconvert {
  public:
@@ -51,6 +52,11 @@ class TCconvert {
 
   // Where #include loads its files from; borrowed. Defaults to the file system.
   void setLoader(TCloader* loader) { loader_ = loader; }
+  // For tests: with the fast paths off, every token is cut by scan() and acted on
+  // one by one (no raw or decoded plain-text runs, no comment text dropped in one
+  // step, lines decoded when taken), which must give the same bytes, messages and
+  // result as the fast paths. Files included from here follow the setting.
+  void setFastPaths(bool on) { fastPaths_ = on; }
 
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
@@ -65,15 +71,29 @@ class TCconvert {
   uint32_t endifDirective();
   uint32_t elseDirective();
   uint32_t ifdefDirective(bool isIfdef);
+  // Acts on the directive word after "#" when it is endif, else, ifdef or ifndef,
+  // setting the condition word; false (nothing done) for any other word.
+  bool conditionalDirective(const TCstring& word);
   bool includeDirective();
   bool defineDirective();
   // 1; 0 (with its message) when the name space takes fixed names and one of the
   // pragma's names is a fixed name already used.
   int reservePragma(int kind);
   bool enumBlock();
-  Expansion expandIdentifier(const TCstring* token);
-  // false (with its message) when a name space with fixed names refuses the name.
-  bool renameMarked(TCstring* token);
+  // A name's definition found while scanning plain text: the entry and its table.
+  struct Definition {
+    const TCdefEntry* entry = nullptr;
+    bool isEnum = false;
+  };
+  // Both take the token loop's token in the tokenizer's own buffer (as
+  // nextTokenForLoop() gives it), which the next token read overwrites: they read
+  // it before reading on. renameMarked leaves the renamed text in that buffer.
+  // expandIdentifier's `known` is the name's definition when the scan before it
+  // has already looked it up (then the tables are not searched again).
+  Expansion expandIdentifier(const TCstring* tokenizerBuffer, Definition known);
+  // renameMarked is false (with its message) when a name space with fixed names
+  // refuses the name.
+  bool renameMarked(TCstring* tokenizerBuffer);
 
   int lineNumber() const { return lineNumber_; }
 
@@ -88,7 +108,7 @@ class TCconvert {
   bool takeLine(bool raw);
   void materialize();
   bool hasRawBytes() const { return raw_ != rawEnd_; }
-  void emitRawPlainText();
+  void emitRawPlainText(Definition* stop);
   // Measures a literal that closes on this line among the raw bytes from p;
   // 0 when it does not close here or holds a byte that decoding would drop.
   size_t rawLiteralLength(const unsigned char* p) const;
@@ -99,10 +119,12 @@ class TCconvert {
   // Token loop pieces.
   bool directive();
   void skipToLineBreak();
-  void emitPlainText();
-  uint32_t scanPlain(bool inArguments, uint32_t* last) const;
+  void emitPlainText(Definition* stop);
+  // stop, when given, receives the definition of the name the scan stopped at.
+  uint32_t scanPlain(bool inArguments, uint32_t* last, Definition* stop) const;
   void takePlain(uint32_t n, uint32_t last);
-  bool isDefinedName(std::u16string_view name) const;
+  // The name's definition, enum constants first; an empty one when undefined.
+  Definition definitionOf(std::u16string_view name) const;
   // Where the number of a completed output line comes from.
   enum class Break {
     Marker,   // a new source line was taken: the line just finished
@@ -168,6 +190,7 @@ class TCconvert {
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
+  bool fastPaths_ = true;
   // What the inclusions of the whole run have cost; a nested context shares its
   // parent's.
   struct IncludeTotals {

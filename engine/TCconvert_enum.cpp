@@ -11,7 +11,6 @@ namespace {
 // "enum文が不正です %s :%d\n"
 const char kMsgBadEnum[] = "enum\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
 
-
 }  // namespace
 
 bool TCconvert::enumBlock() {
@@ -38,14 +37,7 @@ bool TCconvert::enumBlock() {
     if (!(condWord_ & CondActive) && c != '#') continue;
     if (c == '#') {
       // Only the conditional words act inside a block.
-      const TCstring& word = nextToken();
-      if (word.is("endif")) {
-        condWord_ = endifDirective();
-      } else if (word.is("else")) {
-        condWord_ = elseDirective();
-      } else if (word.is("ifdef") || word.is("ifndef")) {
-        condWord_ = ifdefDirective(word.is("ifdef"));
-      }
+      conditionalDirective(nextToken());
       continue;
     }
     bool isComma = token.is(","), isClose = token.is("}");

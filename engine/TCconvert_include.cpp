@@ -87,6 +87,7 @@ bool TCconvert::includeDirective() {
   if (run_ > 0 && !countRunCodes(codes + kIncludeCost)) return false;
   TCconvert nested(&text, output_, tag_, macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
+  nested.fastPaths_ = fastPaths_;
   nested.depth_ = depth_ + 1;
   nested.totals_ = totals_;
   return nested.run();

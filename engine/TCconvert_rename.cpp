@@ -24,14 +24,15 @@ bool isBlankOrControl(const TCstring& t) {
 
 }  // namespace
 
-// The marker is in *token. The name is the first token after it that is neither a
-// blank nor a line break; the blanks and line breaks after the name are kept, and
-// the token after them, output as read, decides the name space: "(" for functions.
-bool TCconvert::renameMarked(TCstring* token) {
+// The marker is in *tokenizerBuffer. The name is the first token after it that is
+// neither a blank nor a line break; the blanks and line breaks after the name are
+// kept, and the token after them, output as read, decides the name space: "(" for
+// functions.
+bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
   const TCstring* t = &nextToken();
   while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
   if (t->length() == 0) {
-    token->dropFront(token->length());
+    tokenizerBuffer->dropFront(tokenizerBuffer->length());
     renameBreaks_.clear();
     return true;
   }
@@ -47,8 +48,8 @@ bool TCconvert::renameMarked(TCstring* token) {
   TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
   const TCstring* newName = table->rename(&name);
   if (!newName) return refuseFixed(*table, name);
-  token->assign(newName);
-  token->append(&tail);
+  tokenizerBuffer->assign(newName);
+  tokenizerBuffer->append(&tail);
   return true;
 }
 

@@ -38,7 +38,8 @@ struct PlainTable {
 
 const PlainTable kPlain;
 
-// What the raw-byte scan does at a byte of undecoded Shift-JIS source text.
+// What the raw-byte scan does at a byte of undecoded Shift-JIS source text; the
+// lead and dropped bytes are those of TCstring::kByteTable, which decoding uses.
 enum RawAction : unsigned char {
   kRawStop,     // control codes, #, $, @, and bytes decoding drops: the tokenizer decides
   kRawPlain,    // one byte that is a token of its own or part of a run
@@ -56,8 +57,8 @@ struct RawTable {
       int k = TCstring::classOf(static_cast<uint32_t>(b));
       unsigned char a = kRawPlain;
       if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kRawStop;
-      if (b == 0x80 || b == 0xA0 || b >= 0xFD) a = kRawStop;
-      if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) a = kRawLead;
+      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kRawStop;
+      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kRawLead;
       if (b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) a = kRawIdent;
       if (b == '"' || b == '\'') a = kRawQuote;
       if (b == '/') a = kRawSlash;
@@ -75,7 +76,7 @@ bool isAsciiIdentPart(unsigned char b) {
 
 // Bytes that decoding drops: the codes around one meet, so a name or a "/" or "*"
 // before one is left to the tokenizer.
-bool isDropped(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+bool isDropped(unsigned char b) { return TCstring::isDroppedByte(b); }
 
 }  // namespace
 
@@ -127,7 +128,7 @@ const TCstring& TCconvert::nextToken() {
 void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
-    skipCommentText();
+    if (fastPaths_) skipCommentText();
     bool inSource = line_.length() <= srcLen_;
     Scan s = scan();
     if (s == Scan::End) break;
@@ -163,7 +164,7 @@ TCconvert::Scan TCconvert::scan() {
   marker_ = false;
   for (;;) {
     if (line_.length() == 0) {
-      if (!takeLine(true)) return Scan::End;
+      if (!takeLine(fastPaths_)) return Scan::End;
       token_.append(uint32_t('\n'));
       marker_ = true;
       return Scan::Token;
@@ -234,7 +235,7 @@ void TCconvert::readLiteral() {
 // macro or constant; it stops before a comment, a literal, a directive, a marker,
 // a control code, "enum" or a name to expand. Returns the codes measured and sets
 // *last to where the last of those tokens starts.
-uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last) const {
+uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop) const {
   const unsigned char* action = kPlain.action[inArguments ? 1 : 0];
   const char16_t* p = line_.data();
   uint32_t length = line_.length(), i = 0;
@@ -253,7 +254,14 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last) const {
           while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
           if (inArguments) break;
           std::u16string_view name(p + i, end - i);
-          if (name == u"enum" || (lookUp && isDefinedName(name))) return i;
+          if (name == u"enum") return i;
+          if (lookUp) {
+            Definition d = definitionOf(name);
+            if (d.entry) {
+              if (stop) *stop = d;
+              return i;
+            }
+          }
           break;
         }
         case kSlash:
@@ -286,15 +294,19 @@ void TCconvert::takePlain(uint32_t n, uint32_t last) {
   if (line_.length() < srcLen_) srcLen_ = line_.length();
 }
 
-bool TCconvert::isDefinedName(std::u16string_view name) const {
-  return enums_->contains(name) || macros_->contains(name);
+TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
+  Definition d;
+  d.entry = enums_->entry(name);
+  d.isEnum = d.entry != nullptr;
+  if (!d.entry) d.entry = macros_->entry(name);
+  return d;
 }
 
 // The raw-byte form of emitPlainText: plain source text and literals that close on
 // their line go to the output as the bytes they were read as, which is what
 // decoding and encoding them again would give, since the scan stops at every byte
 // that decoding drops. A line comment ends the line here as in the tokenizer.
-void TCconvert::emitRawPlainText() {
+void TCconvert::emitRawPlainText(Definition* stop) {
   const unsigned char* p = raw_;
   const unsigned char* end = rawEnd_;
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
@@ -317,9 +329,14 @@ void TCconvert::emitRawPlainText() {
         if (next < end && isDropped(*next)) goto done;
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
-        if ((n == 4 && std::memcmp(name, "enum", 4) == 0) ||
-            (lookUp && (enums_->containsAscii(name, n) || macros_->containsAscii(name, n))))
-          goto done;
+        if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
+        if (lookUp) {
+          if ((stop->entry = enums_->entryAscii(name, n))) {
+            stop->isEnum = true;
+            goto done;
+          }
+          if ((stop->entry = macros_->entryAscii(name, n))) goto done;
+        }
         break;
       }
       case kRawQuote: {

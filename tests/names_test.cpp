@@ -93,4 +93,19 @@ TEST(NamesFile, FailuresSaveNothing) {
   }
 }
 
+TEST(NamesFile, NoOutputReplacesTheNamesFile) {
+  // "入力ファイルと同じです %s\n"
+  const char kMsgSameAsInput[] =
+      "\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+  RunTool tool;
+  ASSERT_TRUE(tool.write("p.names", kNames));
+  ASSERT_TRUE(tool.write("in.java", "$greet();"));
+  EXPECT_EQ(1, tool.run({"-mp.names", "in.java", "out.java", "out.tag", "./p.names"}));
+  EXPECT_EQ(RunTool::started("in.java", "out.java") +
+                RunTool::format(kMsgSameAsInput, "./p.names"),
+            tool.console());
+  EXPECT_EQ(kNames, tool.read("p.names"));
+  EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));
+}
+
 }  // namespace
