@@ -60,6 +60,10 @@ const char kMsgCannotOpen[] =
 // "名前ファイルが不正です %s :%d\n"
 const char kMsgBadNamesFile[] =
     "\x96\xBC\x91O\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+// "ファイル名に改行が含まれています %s\n"
+const char kMsgNameWithLineBreak[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "変換に失敗しました\n"
 const char kMsgConvertFailed[] = "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
 // "保存できませんでした %s\n"
@@ -231,6 +235,12 @@ int TCdriver::convertAndSave() {
   TCobjText input, output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
+  // Every tag line begins with the source's name, and a line break in it would
+  // split the tag line in two.
+  if (std::strpbrk(inFile_, "\r\n")) {
+    std::printf(kMsgNameWithLineBreak, inFile_);
+    return 1;
+  }
   if (!input.load(inFile_)) {
     std::printf(kMsgCannotOpen, inFile_);
     return 1;
@@ -244,6 +254,8 @@ int TCdriver::convertAndSave() {
     }
   }
   output.insertLine("", -1);
+  // The console text so far comes first when a target is the console itself.
+  std::fflush(stdout);
   if (!output.save(outFile_)) {
     std::printf(kMsgCannotSave, outFile_);
     return 1;

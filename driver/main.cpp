@@ -8,6 +8,7 @@
 
 #include "driver/TCconsole.h"
 #include "driver/TCdriver.h"
+#include "text/TCfile.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with EFBIG and the save reports it,
   // instead of the process being killed.
   signal(SIGXFSZ, SIG_IGN);
+  // A reader that went away makes the write fail with EPIPE, reported like any
+  // failed save, instead of killing the tool without a word.
+  signal(SIGPIPE, SIG_IGN);
+  // An interrupted save leaves no temporary file behind.
+  TCfile::removeTemporariesOnSignals();
   TCconsole console;
   console.attach();
   int status = TCdriver().run(argc, argv);

@@ -20,6 +20,10 @@ const char kMsgTooDeep[] =
 // "#includeが多すぎます %s :%d  \"%s\"\n"
 const char kMsgTooMany[] =
     "#include\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+// "ファイル名に改行が含まれています %s :%d  \"%s\"\n"
+const char kMsgNameWithLineBreak[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
 
 // What one inclusion costs beside its text, in codes of the size guard.
 const uint64_t kIncludeCost = 4096;
@@ -58,6 +62,12 @@ bool TCconvert::includeDirective() {
   TCpath path;
   path.set(input_->name());
   std::string resolved(path.resolve(written.c_str()));
+  // The name begins every tag line of the file, which a line break would split
+  // (a name from replacement text can hold one).
+  if (written.find_first_of("\r\n") != std::string::npos) {
+    std::printf(kMsgNameWithLineBreak, input_->name(), lineNumber_, written.c_str());
+    return false;
+  }
   if (depth_ >= kMaxIncludeDepth) {
     std::printf(kMsgTooDeep, input_->name(), lineNumber_, written.c_str());
     return false;

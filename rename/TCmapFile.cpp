@@ -1,6 +1,9 @@
 // rename/TCmapFile.cpp: formats and writes the rename map file.
 #include "rename/TCmapFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 #include "rename/TCrenameTable.h"
@@ -43,7 +46,13 @@ void formatList(const char* countLine, const TCmapFile::List& list, std::string*
 TCmapFile::Result TCmapFile::write(const char* path, const TCrenameTable& functions,
                                    const TCrenameTable& variables) {
   TCfile file;
-  if (!file.open(path, TCfile::Write)) return NotCreated;
+  if (!file.open(path, TCfile::Write)) {
+    // Only a map that is not there may go unwritten: an old one left in place
+    // would be read as the map of this run. A folder of that name is no map.
+    struct stat st;
+    bool there = stat(path, &st) == 0 ? !S_ISDIR(st.st_mode) : errno == ELOOP;
+    return there ? WriteFailed : NotCreated;
+  }
   std::string bytes;
   format(listOf(functions), listOf(variables), &bytes);
   file.write(bytes.data(), bytes.size());

@@ -15,8 +15,8 @@ class TCmapFile {
  public:
   enum Result {
     Written,
-    NotCreated,   // skipped silently: the map is optional
-    WriteFailed,  // created, then a write failed: reported like a failed save
+    NotCreated,   // not there and cannot be created: skipped silently, the map is optional
+    WriteFailed,  // there but not replaced, or a write failed: reported like a failed save
   };
   // The entries of one list, in the order they are written.
   using List = std::vector<const TCrenameEntry*>;

@@ -4,6 +4,7 @@
 #ifndef JMOLD_TESTS_RUNTOOL_H
 #define JMOLD_TESTS_RUNTOOL_H
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ class RunTool {
     long long addressSpaceBytes = -1;  // RLIMIT_AS (`ulimit -v`); -1 keeps it
     bool closeStdout = false;          // start the tool with descriptor 1 closed
     unsigned timeoutSeconds = 120;     // SIGALRM ends a tool that hangs
+    // Runs the tool under this user and group id (the test must be root); -1
+    // keeps the test's own.
+    int userId = -1;
+    // Called with the tool's process id once it was started, before its console
+    // is read (so the tool must not print more than a pipe holds meanwhile).
+    std::function<void(int pid)> whileRunning = nullptr;
   };
 
   // status() of a tool ended by a signal: kKilled plus the signal number, so that
