@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -92,9 +93,7 @@ bool TCconsole::isShiftJis(const char* codeset) {
 
 void TCconsole::attach() {
   if (stream_ || !isatty(1)) return;
-  if (!setlocale(LC_ALL, "")) return;
-  std::string codeset = nl_langinfo(CODESET);
-  setlocale(LC_ALL, "C");
+  std::string codeset = localeCodeset();
   if (codeset.empty() || isShiftJis(codeset.c_str())) return;
   iconv_t cd = openConverter(codeset.c_str());
   if (cd == kNoConverter) return;
@@ -111,6 +110,29 @@ void TCconsole::attach() {
   stream_ = stream;
   original_ = stdout;
   stdout = stream;
+}
+
+std::string TCconsole::localeCodeset() {
+  std::string codeset;
+  if (setlocale(LC_ALL, "") || setlocale(LC_CTYPE, "")) {
+    codeset = nl_langinfo(CODESET);
+  } else {
+    // A locale that is named but not installed (common in containers) still
+    // tells the terminal's set by its name.
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      name = std::getenv(var);
+      if (name && *name) break;
+    }
+    const char* dot = name ? std::strchr(name, '.') : nullptr;
+    if (dot && (strncasecmp(dot + 1, "UTF-8", 5) == 0 || strncasecmp(dot + 1, "UTF8", 4) == 0)) {
+      codeset = "UTF-8";
+    } else {
+      codeset = nl_langinfo(CODESET);
+    }
+  }
+  setlocale(LC_ALL, "C");
+  return codeset;
 }
 
 void TCconsole::detach() {

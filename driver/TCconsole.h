@@ -31,6 +31,9 @@ class TCconsole {
   static bool isShiftJis(const char* codeset);
 
  private:
+  // The character set of the locale the environment names, read with the
+  // locale set from it; the locale is "C" again afterwards.
+  static std::string localeCodeset();
   static ssize_t writeHook(void* cookie, const char* data, size_t size);
   static int closeHook(void* cookie);
   // Converts and writes the complete lines of pending_; all of it when final.
