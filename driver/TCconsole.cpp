@@ -66,10 +66,10 @@ bool isUtf8(std::string_view s) {
   return true;
 }
 
-bool writeAll(const std::string& bytes) {
+bool writeAll(const char* bytes, size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(1, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = write(1, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -144,36 +144,38 @@ void TCconsole::detach() {
   converter_ = nullptr;
 }
 
-ssize_t TCconsole::writeHook(void* cookie, const char* data, size_t size) {
+ssize_t TCconsole::writeHook(void* cookie, const char* data, size_t size) noexcept {
   TCconsole* console = static_cast<TCconsole*>(cookie);
   try {
     console->pending_.append(data, size);
   } catch (const std::bad_alloc&) {
     // Out of memory: the text goes out as it is rather than not at all.
-    if (!console->flushLines(true) || !writeAll(std::string(data, size))) return -1;
+    if (!console->flushLines(true) || !writeAll(data, size)) return -1;
     return static_cast<ssize_t>(size);
   }
   return console->flushLines(false) ? static_cast<ssize_t>(size) : -1;
 }
 
-int TCconsole::closeHook(void* cookie) {
+int TCconsole::closeHook(void* cookie) noexcept {
   return static_cast<TCconsole*>(cookie)->flushLines(true) ? 0 : -1;
 }
 
 // Whole lines only: a Shift-JIS character is never cut between two writes.
-bool TCconsole::flushLines(bool final) {
+bool TCconsole::flushLines(bool final) noexcept {
   size_t end = final ? pending_.size() : pending_.rfind('\n');
-  if (end == std::string::npos || end == 0) return true;
-  if (!final) ++end;
-  std::string out;
+  if (end == std::string::npos) return true;
+  if (!final) ++end;  // past the line feed
+  if (end == 0) return true;
+  bool written;
   try {
+    std::string out;
     convertLine(std::string_view(pending_).substr(0, end), &out);
+    written = writeAll(out.data(), out.size());
   } catch (const std::bad_alloc&) {
-    out.clear();
-    out.assign(pending_, 0, end);
+    written = writeAll(pending_.data(), end);  // as printed rather than not at all
   }
   pending_.erase(0, end);
-  return writeAll(out);
+  return written;
 }
 
 // On a UTF-8 terminal a word that already is UTF-8 with non-ASCII bytes stays as

@@ -38,6 +38,8 @@ bool TCconvert::run() {
       } else if (line_.length() != 0 && fastPaths_) {
         emitPlainText(&stop);
       }
+    } else if (hasRawBytes()) {
+      skipRaw(nullptr);
     }
     TCstring& token = nextTokenForLoop();
     if (token.length() == 0) {

@@ -111,6 +111,7 @@ class TCconvert {
   void readLiteral();
   void skipComment();
   void skipCommentText();
+  void skipRaw(uint32_t* depth);
 
   // Token loop pieces.
   bool directive();
