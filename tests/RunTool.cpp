@@ -187,7 +187,7 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
   status_ = -1;
   // Everything the child needs is built before fork.
   std::vector<std::string> words;
-  words.push_back(JMOLD_BINARY);
+  words.push_back(program_);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());

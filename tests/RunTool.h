@@ -59,6 +59,9 @@ class RunTool {
   // The names in a folder (none of "." and ".."), sorted, joined with '|'.
   std::string listing(const std::string& relative = "") const;
 
+  // The binary that run() starts: jmold unless set (jmold-tag's tests set theirs).
+  void setProgram(const std::string& path) { program_ = path; }
+
   // Runs the tool with argv[1..] = args, its working folder dir(), stdin on
   // /dev/null. Returns status(): the exit status 0-255, kKilled + signal, or -1
   // when the tool could not be started.
@@ -93,6 +96,7 @@ class RunTool {
 
  private:
   TempDir folder_;
+  std::string program_ = JMOLD_BINARY;
   std::string console_;
   std::string errors_;
   int status_ = -1;

@@ -136,8 +136,8 @@ TEST(CommandLine, VersionShowsBannerOnly) {
   }
 }
 
-// -r reserves the rest of the argument in both name spaces before the run;
-// -m takes a names file, which is not read yet.
+// -r reserves the rest of the argument in both name spaces before the run; an
+// empty -m names no names file (names_test.cpp has the names files).
 struct ReserveCase {
   std::vector<std::string> switches;
   const char* line;  // second output line
@@ -150,7 +150,7 @@ const ReserveCase kReserveCases[] = {
     {{"-rA", "-rB"}, "_(); C(); _ = C;"},
     {{"-r"}, "_(); A(); _ = A;"},     // empty: nothing reserved
     {{"-r_A"}, "_(); A(); _ = A;"},  // one name: _A
-    {{"-rA", "-", "-mmissing.names"}, "_(); B(); _ = B;"},
+    {{"-rA", "-", "-m"}, "_(); B(); _ = B;"},
 };
 
 TEST(CommandLine, ReserveAndNamesFileSwitches) {
