@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -65,10 +66,10 @@ bool isUtf8(std::string_view s) {
   return true;
 }
 
-bool writeAll(const std::string& bytes) {
+bool writeAll(const char* bytes, size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(1, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = write(1, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -92,9 +93,7 @@ bool TCconsole::isShiftJis(const char* codeset) {
 
 void TCconsole::attach() {
   if (stream_ || !isatty(1)) return;
-  if (!setlocale(LC_ALL, "")) return;
-  std::string codeset = nl_langinfo(CODESET);
-  setlocale(LC_ALL, "C");
+  std::string codeset = localeCodeset();
   if (codeset.empty() || isShiftJis(codeset.c_str())) return;
   iconv_t cd = openConverter(codeset.c_str());
   if (cd == kNoConverter) return;
@@ -113,6 +112,29 @@ void TCconsole::attach() {
   stdout = stream;
 }
 
+std::string TCconsole::localeCodeset() {
+  std::string codeset;
+  if (setlocale(LC_ALL, "") || setlocale(LC_CTYPE, "")) {
+    codeset = nl_langinfo(CODESET);
+  } else {
+    // A locale that is named but not installed (common in containers) still
+    // tells the terminal's set by its name.
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      name = std::getenv(var);
+      if (name && *name) break;
+    }
+    const char* dot = name ? std::strchr(name, '.') : nullptr;
+    if (dot && (strncasecmp(dot + 1, "UTF-8", 5) == 0 || strncasecmp(dot + 1, "UTF8", 4) == 0)) {
+      codeset = "UTF-8";
+    } else {
+      codeset = nl_langinfo(CODESET);
+    }
+  }
+  setlocale(LC_ALL, "C");
+  return codeset;
+}
+
 void TCconsole::detach() {
   if (!stream_) return;
   stdout = original_;
@@ -122,36 +144,38 @@ void TCconsole::detach() {
   converter_ = nullptr;
 }
 
-ssize_t TCconsole::writeHook(void* cookie, const char* data, size_t size) {
+ssize_t TCconsole::writeHook(void* cookie, const char* data, size_t size) noexcept {
   TCconsole* console = static_cast<TCconsole*>(cookie);
   try {
     console->pending_.append(data, size);
   } catch (const std::bad_alloc&) {
     // Out of memory: the text goes out as it is rather than not at all.
-    if (!console->flushLines(true) || !writeAll(std::string(data, size))) return -1;
+    if (!console->flushLines(true) || !writeAll(data, size)) return -1;
     return static_cast<ssize_t>(size);
   }
   return console->flushLines(false) ? static_cast<ssize_t>(size) : -1;
 }
 
-int TCconsole::closeHook(void* cookie) {
+int TCconsole::closeHook(void* cookie) noexcept {
   return static_cast<TCconsole*>(cookie)->flushLines(true) ? 0 : -1;
 }
 
 // Whole lines only: a Shift-JIS character is never cut between two writes.
-bool TCconsole::flushLines(bool final) {
+bool TCconsole::flushLines(bool final) noexcept {
   size_t end = final ? pending_.size() : pending_.rfind('\n');
-  if (end == std::string::npos || end == 0) return true;
-  if (!final) ++end;
-  std::string out;
+  if (end == std::string::npos) return true;
+  if (!final) ++end;  // past the line feed
+  if (end == 0) return true;
+  bool written;
   try {
+    std::string out;
     convertLine(std::string_view(pending_).substr(0, end), &out);
+    written = writeAll(out.data(), out.size());
   } catch (const std::bad_alloc&) {
-    out.clear();
-    out.assign(pending_, 0, end);
+    written = writeAll(pending_.data(), end);  // as printed rather than not at all
   }
   pending_.erase(0, end);
-  return writeAll(out);
+  return written;
 }
 
 // On a UTF-8 terminal a word that already is UTF-8 with non-ASCII bytes stays as

@@ -31,10 +31,14 @@ class TCconsole {
   static bool isShiftJis(const char* codeset);
 
  private:
-  static ssize_t writeHook(void* cookie, const char* data, size_t size);
-  static int closeHook(void* cookie);
+  // The character set of the locale the environment names, read with the
+  // locale set from it; the locale is "C" again afterwards.
+  static std::string localeCodeset();
+  // Called by stdio, so nothing may be thrown through them.
+  static ssize_t writeHook(void* cookie, const char* data, size_t size) noexcept;
+  static int closeHook(void* cookie) noexcept;
   // Converts and writes the complete lines of pending_; all of it when final.
-  bool flushLines(bool final);
+  bool flushLines(bool final) noexcept;
   void convertLine(std::string_view line, std::string* out) const;
   void convertText(std::string_view text, std::string* out) const;
 

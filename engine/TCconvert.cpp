@@ -38,6 +38,8 @@ bool TCconvert::run() {
       } else if (line_.length() != 0 && fastPaths_) {
         emitPlainText(&stop);
       }
+    } else if (hasRawBytes()) {
+      skipRaw(nullptr);
     }
     TCstring& token = nextTokenForLoop();
     if (token.length() == 0) {
@@ -59,7 +61,7 @@ bool TCconvert::run() {
       if (e == Expansion::Failed) return false;
       if (e == Expansion::NotDefined) emit(token);
     } else if (first == '@' || first == '$') {
-      renameMarked(&token);
+      if (!renameMarked(&token)) return false;
       emitRenamed(token);
     } else {
       emit(token);
@@ -96,11 +98,11 @@ bool TCconvert::directive() {
   } else if (w.is("pragma")) {
     const TCstring& name = nextToken();
     if (name.is("reserve")) {
-      reservePragma(0);
+      return reservePragma(0);
     } else if (name.is("reserve_func")) {
-      reservePragma(1);
+      return reservePragma(1);
     } else if (name.is("reserve_var")) {
-      reservePragma(2);
+      return reservePragma(2);
     } else {
       skipToLineBreak();
     }

@@ -78,6 +78,30 @@ bool isAsciiIdentPart(unsigned char b) {
 // before one is left to the tokenizer.
 bool isDropped(unsigned char b) { return TCstring::isDroppedByte(b); }
 
+// What skipping raw bytes (comment text, inactive sections) does at a byte. Only
+// "/", "*", quotes and, in an inactive section, "#" can change what comes next; all
+// lie below 0x40, so none is ever a trail byte. A lead byte takes the next byte
+// whatever it is, as decoding does.
+enum SkipAction : unsigned char { kSkipOne, kSkipLead, kSkipStop, kSkipSlash, kSkipStar, kSkipQuote, kSkipHash };
+
+struct SkipTable {
+  unsigned char action[256];
+  SkipTable() {
+    for (int b = 0; b < 256; ++b) {
+      char byte = static_cast<char>(b);
+      int bytes = TCstring::charBytes(&byte);
+      unsigned char a = bytes == 2 ? kSkipLead : bytes == 0 ? kSkipStop : kSkipOne;
+      if (b == '/') a = kSkipSlash;
+      if (b == '*') a = kSkipStar;
+      if (b == '"' || b == '\'') a = kSkipQuote;
+      if (b == '#') a = kSkipHash;
+      action[b] = a;
+    }
+  }
+};
+
+const SkipTable kSkip;
+
 }  // namespace
 
 bool TCconvert::takeLine(bool raw) {
@@ -128,7 +152,13 @@ const TCstring& TCconvert::nextToken() {
 void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
-    if (fastPaths_) skipCommentText();
+    if (fastPaths_) {
+      if (hasRawBytes()) {
+        skipRaw(&depth);
+        if (depth == 0) break;
+      }
+      skipCommentText();
+    }
     bool inSource = line_.length() <= srcLen_;
     Scan s = scan();
     if (s == Scan::End) break;
@@ -141,6 +171,67 @@ void TCconvert::skipComment() {
     }
   }
   token_.dropFront(token_.length());
+}
+
+// Drops raw source bytes whose tokens would be read and dropped one by one: the
+// text of a comment (depth non-null: the comments open, which "/*" and "*/"
+// change; it stops when the last one closes), or of an inactive section (depth
+// null: it stops before a "#" or a comment). It stops too before a literal that
+// does not close on the line and before a byte decoding would drop, which joins
+// the codes around it; the tokenizer goes on from there.
+void TCconvert::skipRaw(uint32_t* depth) {
+  const unsigned char* p = raw_;
+  const unsigned char* end = rawEnd_;
+  while (p < end) {
+    const unsigned char* next = p + 1;
+    switch (kSkip.action[*p]) {
+      case kSkipOne:
+        break;
+      case kSkipLead:
+        if (next < end) ++next;
+        break;
+      case kSkipStop:
+        goto done;
+      case kSkipHash:
+        if (!depth) goto done;
+        break;
+      case kSkipSlash:
+        if (next == end) break;
+        if (*next == '/') {
+          next = end;  // a line comment, inside a block comment too
+        } else if (*next == '*') {
+          if (!depth) goto done;
+          ++*depth;
+          ++next;
+        } else if (isDropped(*next)) {
+          goto done;
+        }
+        break;
+      case kSkipStar:
+        if (next == end) break;
+        if (*next == '/') {
+          ++next;  // the "*/" token
+          if (depth && --*depth == 0) {
+            p = next;
+            goto done;
+          }
+        } else if (isDropped(*next)) {
+          goto done;
+        }
+        break;
+      case kSkipQuote: {
+        size_t n = rawLiteralLength(p);
+        if (n == 0) goto done;
+        next = p + n;
+        break;
+      }
+    }
+    p = next;
+  }
+done:
+  if (p != raw_) resetRun();  // every token here started in source text
+  raw_ = p;
+  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
 }
 
 // Drops, in one step, the source text of a comment up to the next code that can
@@ -160,8 +251,19 @@ void TCconvert::skipCommentText() {
 
 TCconvert::Scan TCconvert::scan() {
   token_.dropFront(token_.length());
-  materialize();
   marker_ = false;
+  // A comment at the front of raw bytes is seen without decoding them, so that
+  // its text can be skipped as bytes.
+  if (hasRawBytes() && raw_[0] == '/' && rawEnd_ - raw_ >= 2) {
+    if (raw_[1] == '/') {
+      raw_ = rawEnd_ = nullptr;
+    } else if (raw_[1] == '*') {
+      raw_ += 2;
+      if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+      return Scan::CommentOpen;
+    }
+  }
+  materialize();
   for (;;) {
     if (line_.length() == 0) {
       if (!takeLine(fastPaths_)) return Scan::End;

@@ -148,16 +148,20 @@ TEST(Console, TerminalKeepsUtf8FileNames) {
   }
 }
 
-// The C locale is ASCII: each Japanese character becomes "?".
+// The C locale is ASCII (as is a locale that is not installed and names no
+// set): each Japanese character becomes "?".
 TEST(Console, TerminalInCLocaleShowsQuestionMarks) {
-  RunTool tool;
-  Console c = run(tool.dir(), {}, "C", true);
-  EXPECT_EQ(255, c.status);
-  std::string head = "jmold ver.0.10.5 2005/11/03   By.???\n" + std::string(RunTool::kRule) +
-                     "?????????\n" + " jmold [-h] [-d[name[=val]]]";
-  EXPECT_EQ(head, c.bytes.substr(0, head.size()));
-  EXPECT_EQ("\t-h\t\t?????\n", c.bytes.substr(c.bytes.find("\t-h"), 11));
-  EXPECT_FALSE(hasHighByte(c.bytes));
+  for (const char* locale : {"C", "xx_XX"}) {
+    SCOPED_TRACE(locale);
+    RunTool tool;
+    Console c = run(tool.dir(), {}, locale, true);
+    EXPECT_EQ(255, c.status);
+    std::string head = "jmold ver.0.10.5 2005/11/03   By.???\n" + std::string(RunTool::kRule) +
+                       "?????????\n" + " jmold [-h] [-d[name[=val]]]";
+    EXPECT_EQ(head, c.bytes.substr(0, head.size()));
+    EXPECT_EQ("\t-h\t\t?????\n", c.bytes.substr(c.bytes.find("\t-h"), 11));
+    EXPECT_FALSE(hasHighByte(c.bytes));
+  }
 }
 
 // Through a pipe the bytes are Shift-JIS whatever the locale.
