@@ -5,9 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "driver/TCmapFile.h"
+#include "driver/TCfileIdentity.h"
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
+#include "engine/TCrunSetup.h"
+#include "rename/TCmapFile.h"
+#include "rename/TCnamesFile.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
@@ -22,11 +25,15 @@ const char kSwitchChars[] = "-";
 const char kBanner[] = "jmold ver.0.10.5 2005/11/03   By.\x82\xDB\x82\xB1\x82\xC8\n";
 const char kRule[] = "----------------------------------------\n";
 const char* const kUsage[] = {
-    " jmold [-h] [-d[name[=val]]] inFile outFile [tagFile] [mapFile]\n",
+    " jmold [-h] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
     // "\t-h\t\tヘルプ表示\n"
     "\t-h\t\t\x83w\x83\x8B\x83v\x95\\\x8E\xA6\n",
     // "\t-d[name[=val]]\tマクロ定義(\"#define\"と同等)\n"
     "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-rname\t\t予約名(\"#pragma reserve\"と同等)\n"
+    "\t-rname\t\t\x97\\\x96\xF1\x96\xBC(\"#pragma reserve\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-mnamesFile\t名前ファイル(jmold-tag namesで作成)\n"
+    "\t-mnamesFile\t\x96\xBC\x91O\x83t\x83@\x83" "C\x83\x8B(jmold-tag names\x82\xC5\x8D\xEC\x90\xAC)\n",
     "\n",
     // "\tinFile\t入力ファイル(必須)\n"
     "\tinFile\t\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B(\x95K\x90{)\n",
@@ -39,6 +46,9 @@ const char* const kUsage[] = {
     "(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
     "\n",
 };
+// "不明なスイッチです %s\n"
+const char kMsgUnknownSwitch[] =
+    "\x95s\x96\xBE\x82\xC8\x83X\x83" "C\x83" "b\x83`\x82\xC5\x82\xB7 %s\n";
 // "引数が足りません。\n"
 const char kMsgTooFew[] = "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\n";
 // "入力 %s\n", "出力 %s\n"
@@ -47,6 +57,13 @@ const char kMsgOutput[] = "\x8Fo\x97\xCD %s\n";
 // "ファイルが開けません %s\n"
 const char kMsgCannotOpen[] =
     "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s\n";
+// "名前ファイルが不正です %s :%d\n"
+const char kMsgBadNamesFile[] =
+    "\x96\xBC\x91O\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+// "ファイル名に改行が含まれています %s\n"
+const char kMsgNameWithLineBreak[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "変換に失敗しました\n"
 const char kMsgConvertFailed[] = "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
 // "保存できませんでした %s\n"
@@ -56,6 +73,12 @@ const char kMsgCannotSave[] =
 const char kMsgTime[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4 %2d\x95\xAA%2d\x95" "b%d\n";
 // "終了しました\n"
 const char kMsgDone[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+// "入力ファイルと同じです %s\n"
+const char kMsgSameAsInput[] =
+    "\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+// "出力ファイルが重複しています %s\n"
+const char kMsgDuplicateOutput[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8F" "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "メモリが足りません\n"
 const char kMsgNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 
@@ -76,15 +99,18 @@ int TCdriver::runGuarded(int argc, char** argv) {
   TCdefTable macros;
   std::fputs(kBanner, stdout);
   std::fputs(kRule, stdout);
-  if (!scanArguments(argc, argv, &macros)) return -1;
-  if (!slots_[1]) {
+  Scan scan = scanArguments(argc, argv, &macros);
+  if (scan == Scan::Version) return 0;
+  if (scan != Scan::Accepted) return -1;
+  if (!outFile_) {
     std::fputs(kMsgTooFew, stdout);
     printUsage();
     return -1;
   }
-  std::printf(kMsgInput, slots_[0]);
-  std::printf(kMsgOutput, slots_[1]);
+  std::printf(kMsgInput, inFile_);
+  std::printf(kMsgOutput, outFile_);
   std::fputs(kRule, stdout);
+  if (!checkOutputPaths()) return 1;
   macros_ = &macros;
   int status = convertAndSave();
   if (status != 0) return status;
@@ -95,52 +121,131 @@ int TCdriver::runGuarded(int argc, char** argv) {
   return 0;
 }
 
-bool TCdriver::scanArguments(int argc, char** argv, TCdefTable* macros) {
-  int filled = 0;
+TCdriver::Scan TCdriver::scanArguments(int argc, char** argv, TCdefTable* macros) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a[0] == '\0' || !std::strchr(kSwitchChars, a[0])) {
-      if (filled < 4) slots_[filled++] = a;
+      fillSlot(a);
       continue;
     }
-    for (const char* p = a + 1; *p; ++p) {
-      if (*p == 'h' || *p == 'H' || *p == '?') {
-        printUsage();
-        return false;
-      }
-      if (*p == 'd' || *p == 'D') {
-        define(p + 1, macros);
-        break;
-      }
-    }
+    Scan scan = scanGroup(a, macros);
+    if (scan != Scan::Accepted) return scan;
   }
-  return true;
+  return Scan::Accepted;
 }
 
-// Every byte of the text is one code: a -d value is not read as Shift-JIS.
-void TCdriver::define(const char* text, TCdefTable* macros) {
-  if (!*text) return;
-  TCstring name, value;
-  const char* p = text;
-  for (; *p && *p != '='; ++p) name.append(static_cast<unsigned char>(*p));
-  if (*p == '=') {
-    for (++p; *p; ++p) value.append(static_cast<unsigned char>(*p));
+// The letters of one switch group, left to right: a help letter before an
+// unknown one still wins, and d, r and m take the rest of the argument.
+TCdriver::Scan TCdriver::scanGroup(const char* arg, TCdefTable* macros) {
+  if (std::strcmp(arg, "--help") == 0) {
+    printUsage();
+    return Scan::Help;
   }
-  macros->add(&name, nullptr, &value);
+  if (std::strcmp(arg, "--version") == 0) return Scan::Version;
+  for (const char* p = arg + 1; *p; ++p) {
+    switch (*p) {
+      case 'h':
+      case 'H':
+      case '?':
+        printUsage();
+        return Scan::Help;
+      case 'd':
+      case 'D':
+        TCrunSetup::define(p + 1, macros);
+        return Scan::Accepted;
+      case 'r':
+      case 'R':
+        if (p[1]) reserved_.push_back(p + 1);
+        return Scan::Accepted;
+      case 'm':
+      case 'M':
+        if (p[1]) namesFile_ = p + 1;
+        return Scan::Accepted;
+      default:
+        // An unknown letter is refused: "-o out.java" must not make the old
+        // output the input and overwrite the source.
+        std::printf(kMsgUnknownSwitch, arg);
+        printUsage();
+        return Scan::Refused;
+    }
+  }
+  return Scan::Accepted;
+}
+
+// Fills the next empty slot; past the fourth, arguments are ignored.
+void TCdriver::fillSlot(const char* arg) {
+  const char** slots[] = {&inFile_, &outFile_, &tagFile_, &mapFile_};
+  for (const char** slot : slots) {
+    if (!*slot) {
+      *slot = arg;
+      return;
+    }
+  }
 }
 
 void TCdriver::printUsage() {
   for (const char* line : kUsage) std::fputs(line, stdout);
 }
 
+// Checked before anything is loaded, so a refused run leaves every file as it
+// was: "jmold b.java o.java b.java" would otherwise save a tag file over b.java.
+bool TCdriver::checkOutputPaths() const {
+  const char* paths[] = {outFile_, tagFile_, mapFile_};
+  TCfileIdentity input(inFile_);
+  // The names file is read by the run as well: "-mp.names ... p.names" must not
+  // replace it by the map of one source.
+  TCfileIdentity names(namesFile_);
+  TCfileIdentity outputs[] = {TCfileIdentity(outFile_), TCfileIdentity(tagFile_),
+                              TCfileIdentity(mapFile_)};
+  for (int i = 0; i < 3; ++i) {
+    if (outputs[i].sameExisting(input) || outputs[i].sameExisting(names)) {
+      std::printf(kMsgSameAsInput, paths[i]);
+      return false;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (outputs[i].sameTarget(outputs[j])) {
+        std::printf(kMsgDuplicateOutput, paths[i]);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// -r names are reserved first, as at the top of the input; the names file then
+// fixes every marked name of the program, so nothing is generated.
+int TCdriver::prepareNames(TCrenameTable* functions, TCrenameTable* variables) const {
+  for (const char* text : reserved_) TCrunSetup::reserve(text, functions, variables);
+  if (!namesFile_) return 1;
+  long badLine = 0;
+  switch (TCnamesFile::read(namesFile_, functions, variables, &badLine)) {
+    case TCnamesFile::Read:
+      return 1;
+    case TCnamesFile::CannotOpen:
+      std::printf(kMsgCannotOpen, namesFile_);
+      return 0;
+    case TCnamesFile::Malformed:
+      std::printf(kMsgBadNamesFile, namesFile_, static_cast<int>(badLine));
+      return 0;
+  }
+  return 0;
+}
+
 int TCdriver::convertAndSave() {
   TCobjText input, output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
-  if (!input.load(slots_[0])) {
-    std::printf(kMsgCannotOpen, slots_[0]);
+  // Every tag line begins with the source's name, and a line break in it would
+  // split the tag line in two.
+  if (std::strpbrk(inFile_, "\r\n")) {
+    std::printf(kMsgNameWithLineBreak, inFile_);
     return 1;
   }
+  if (!input.load(inFile_)) {
+    std::printf(kMsgCannotOpen, inFile_);
+    return 1;
+  }
+  if (!prepareNames(&functions, &variables)) return 1;
   {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
     if (!convert.run()) {
@@ -149,19 +254,21 @@ int TCdriver::convertAndSave() {
     }
   }
   output.insertLine("", -1);
-  if (!output.save(slots_[1])) {
-    std::printf(kMsgCannotSave, slots_[1]);
+  // The console text so far comes first when a target is the console itself.
+  std::fflush(stdout);
+  if (!output.save(outFile_)) {
+    std::printf(kMsgCannotSave, outFile_);
     return 1;
   }
-  if (slots_[2]) {
+  if (tagFile_) {
     tag.insertLine("", -1);
-    if (!tag.save(slots_[2])) {
-      std::printf(kMsgCannotSave, slots_[2]);
+    if (!tag.save(tagFile_)) {
+      std::printf(kMsgCannotSave, tagFile_);
       return 1;
     }
   }
-  if (slots_[3] && TCmapFile::write(slots_[3], functions, variables) == TCmapFile::WriteFailed) {
-    std::printf(kMsgCannotSave, slots_[3]);
+  if (mapFile_ && TCmapFile::write(mapFile_, functions, variables) == TCmapFile::WriteFailed) {
+    std::printf(kMsgCannotSave, mapFile_);
     return 1;
   }
   return 0;

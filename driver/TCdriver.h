@@ -3,24 +3,43 @@
 #ifndef JMOLD_DRIVER_TCDRIVER_H
 #define JMOLD_DRIVER_TCDRIVER_H
 
+#include <vector>
+
 class TCdefTable;
+class TCrenameTable;
 
 class TCdriver {
  public:
-  // Returns the exit status: 0 after a complete run, 1 when the input cannot be
-  // read, the conversion fails, a result cannot be saved or memory runs out, and
-  // -1 when only the usage text was shown.
+  // Returns the exit status: 0 after a complete run or --version, 1 when the
+  // input cannot be read, the conversion fails, a result cannot be saved or
+  // memory runs out, and -1 when only the usage text was shown (help, too few
+  // file names, an unknown switch).
   int run(int argc, char** argv);
 
  private:
+  // How the scan of the command line ends.
+  enum class Scan { Accepted, Help, Version, Refused };
+
   int runGuarded(int argc, char** argv);
-  // Scans switches and positionals; false when the usage text ends the run.
-  bool scanArguments(int argc, char** argv, TCdefTable* macros);
-  static void define(const char* text, TCdefTable* macros);
+  Scan scanArguments(int argc, char** argv, TCdefTable* macros);
+  Scan scanGroup(const char* arg, TCdefTable* macros);
+  void fillSlot(const char* arg);
   static void printUsage();
+  // False, with its message, when an output path names the input or the file of
+  // an earlier output path.
+  bool checkOutputPaths() const;
+  // Enters -r names and the names file into the tables; 0 after a message when
+  // the names file cannot be read or is not in the map format.
+  int prepareNames(TCrenameTable* functions, TCrenameTable* variables) const;
   int convertAndSave();
 
-  const char* slots_[4] = {nullptr, nullptr, nullptr, nullptr};
+  // The positional arguments, in the order they fill: each points into argv.
+  const char* inFile_ = nullptr;
+  const char* outFile_ = nullptr;
+  const char* tagFile_ = nullptr;
+  const char* mapFile_ = nullptr;
+  const char* namesFile_ = nullptr;
+  std::vector<const char*> reserved_;  // the names of -r, in order
   TCdefTable* macros_ = nullptr;
 };
 

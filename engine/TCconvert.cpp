@@ -28,12 +28,18 @@ bool TCconvert::run() {
   condStack_.clear();
   condWord_ = CondActive;
   for (;;) {
+    // A plain-text scan that stops at a defined name hands its definition on: the
+    // next token is that name.
+    Definition stop;
     if (condWord_ & CondActive) {
+      // Raw bytes are only ever taken with the fast paths on.
       if (hasRawBytes()) {
-        emitRawPlainText();
-      } else if (line_.length() != 0) {
-        emitPlainText();
+        emitRawPlainText(&stop);
+      } else if (line_.length() != 0 && fastPaths_) {
+        emitPlainText(&stop);
       }
+    } else if (hasRawBytes()) {
+      skipRaw(nullptr);
     }
     TCstring& token = nextTokenForLoop();
     if (token.length() == 0) {
@@ -43,7 +49,7 @@ bool TCconvert::run() {
     uint32_t first = token.at(0);
     if (!(condWord_ & CondActive) && first != '#') continue;
     if (first == '\n') {
-      emitLineBreak();
+      emitLineBreak(marker_ ? Break::Marker : Break::Text);
     } else if (first == '#') {
       if (!directive()) return false;
     } else if (TCstring::isIdentifierStart(first)) {
@@ -51,12 +57,12 @@ bool TCconvert::run() {
         if (!enumBlock()) return false;
         continue;
       }
-      Expansion e = expandIdentifier(&token);
+      Expansion e = expandIdentifier(&token, stop);
       if (e == Expansion::Failed) return false;
       if (e == Expansion::NotDefined) emit(token);
     } else if (first == '@' || first == '$') {
-      renameMarked(&token);
-      emit(token);
+      if (!renameMarked(&token)) return false;
+      emitRenamed(token);
     } else {
       emit(token);
     }
@@ -65,10 +71,11 @@ bool TCconvert::run() {
 
 // Emits the plain text at the front of the current line straight from the line,
 // as the token loop would emit it token by token (see scanPlain).
-void TCconvert::emitPlainText() {
+void TCconvert::emitPlainText(Definition* stop) {
   uint32_t last;
-  uint32_t n = scanPlain(false, &last);
+  uint32_t n = scanPlain(false, &last, stop);
   if (n == 0) return;
+  notePendingStart();
   size_t from = pending_.size();
   pending_.resize(from + 2 * size_t(n));
   pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
@@ -79,18 +86,7 @@ void TCconvert::emitPlainText() {
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
   const TCstring& word = nextToken();
-  if (word.is("endif")) {
-    condWord_ = endifDirective();
-    return true;
-  }
-  if (word.is("else")) {
-    condWord_ = elseDirective();
-    return true;
-  }
-  if (word.is("ifdef") || word.is("ifndef")) {
-    condWord_ = ifdefDirective(word.is("ifdef"));
-    return true;
-  }
+  if (conditionalDirective(word)) return true;
   if (word.is("if") || word.is("elif") || !(condWord_ & CondActive)) return true;
   TCstring w(word);
   nextToken();
@@ -102,11 +98,11 @@ bool TCconvert::directive() {
   } else if (w.is("pragma")) {
     const TCstring& name = nextToken();
     if (name.is("reserve")) {
-      reservePragma(0);
+      return reservePragma(0);
     } else if (name.is("reserve_func")) {
-      reservePragma(1);
+      return reservePragma(1);
     } else if (name.is("reserve_var")) {
-      reservePragma(2);
+      return reservePragma(2);
     } else {
       skipToLineBreak();
     }
@@ -122,36 +118,52 @@ void TCconvert::skipToLineBreak() {
   }
 }
 
-void TCconvert::emitEnd() {
-  atEnd_ = true;
-  emitLineBreak();
-  atEnd_ = false;
-}
+void TCconvert::emitEnd() { emitLineBreak(Break::End); }
 
-void TCconvert::emitLineBreak() {
+void TCconvert::emitLineBreak(Break kind) {
+  notePendingStart();
   pending_.push_back('\n');
-  completeLines(pending_.size() - 1);
+  completeLines(pending_.size() - 1, kind);
 }
 
 void TCconvert::emit(const TCstring& text) {
   size_t from = pending_.size();
+  appendPending(text);
+  if (std::memchr(pending_.data() + from, '\n', pending_.size() - from)) {
+    completeLines(from, breakOf(text));
+  }
+}
+
+void TCconvert::emitRenamed(const TCstring& text) {
+  size_t from = pending_.size();
+  appendPending(text);
+  if (!renameBreaks_.empty()) completeLines(from, Break::Text, &renameBreaks_);
+}
+
+void TCconvert::appendPending(const TCstring& text) {
+  notePendingStart();
+  size_t from = pending_.size();
   pending_.resize(from + 2 * size_t(text.length()));
-  size_t n = text.narrowInto(pending_.data() + from);
-  pending_.resize(from + n);
-  if (std::memchr(pending_.data() + from, '\n', n)) completeLines(from);
+  pending_.resize(from + text.narrowInto(pending_.data() + from));
 }
 
 // Between two calls the pending output holds no line feed, so only the bytes just
 // appended need scanning. A code's bytes never include 0x0A except the line feed.
-void TCconvert::completeLines(size_t from) {
-  size_t start = 0;
+void TCconvert::completeLines(size_t from, Break kind, const std::vector<Break>* kinds) {
+  size_t start = 0, count = 0;
   const char* base = pending_.data();
   size_t size = pending_.size();
   const char* lf;
   while (from < size && (lf = static_cast<const char*>(std::memchr(base + from, '\n', size - from)))) {
     size_t pos = static_cast<size_t>(lf - base);
     output_->insertLine(base + start, pos - start, -1);
-    appendTagLine(atEnd_ ? lineNumber_ : lineNumber_ - 1);
+    if (kinds) kind = count < kinds->size() ? (*kinds)[count++] : Break::Text;
+    int n = kind == Break::End    ? lineNumber_
+            : kind == Break::Text ? pendingLine_
+                                  : lineNumber_ - 1;
+    appendTagLine(n);
+    // What follows this line feed was emitted on the current line.
+    pendingLine_ = lineNumber_;
     start = from = pos + 1;
   }
   if (start) pending_.erase(0, start);
@@ -196,6 +208,12 @@ bool TCconvert::countExpansion(uint32_t codes) {
   }
   ++run_;
   return countRunCodes(codes);
+}
+
+bool TCconvert::withinRunLimit(uint64_t codes) const {
+  if (codes <= kMaxRunCodes) return true;
+  printAt(kMsgTooBig);
+  return false;
 }
 
 bool TCconvert::countRunCodes(uint64_t codes) {

@@ -28,7 +28,21 @@ const LoopCase kTagCases[] = {
     {"s = \"a\nb\";", "|s = \"a|b\";", "m\t|m\t:1|m\t:2"},
     {"\"a\nb\nc\" x", "|\"a|b|c\" x", "m\t|m\t:2|m\t:2|m\t:3"},
     // A run of line feeds from a macro value completes the line once.
-    {"#define X a\\\n\\\nb\nX;", "|a|b;", "m\t|m\t:3|m\t:4"},
+    {"#define X a\\\n\\\nb\nX;", "|a|b;", "m\t|m\t:4|m\t:4"},
+    // Every line of a multi-line macro names the line of its use, also when the
+    // use starts the line or a line feed follows a renamed name.
+    {"#define M(a) a *\\\n 2 +\\\n 1\nq\nx = M(3);\ny", "|q|x = 3 *| 2 +| 1;|y",
+     "m\t|m\t:4|m\t:5|m\t:5|m\t:5|m\t:6"},
+    {"#define M a\\\nb\nq\nM c", "|q|a|b c", "m\t|m\t:3|m\t:4|m\t:4"},
+    {"#define D(n) int @n\\\n;\nq\nD(v)", "|q|int _|;", "m\t|m\t:3|m\t:4|m\t:4"},
+    // A line break read after a renamed name ends the line before it, as a
+    // marker does: "@v" on line 1, "(" on line 2.
+    {"@v\n(", "|_|(", "m\t|m\t:1|m\t:2"},
+    // A call over two lines: the line feed of its arguments ends a line tagged
+    // with the line its first code came on: the call's line when text stands
+    // before it, the line the call ends on when it starts the line.
+    {"#define P(a, b) a b\nq\nx P(1,\n 2) y", "|q|x 1 | 2 y", "m\t|m\t:2|m\t:3|m\t:4"},
+    {"#define P(a, b) a b\nq\nP(1,\n 2) y", "|q|1 | 2 y", "m\t|m\t:2|m\t:4|m\t:4"},
 };
 
 class TokenLoopTest : public ConvertFixture {};
@@ -99,20 +113,25 @@ TEST_F(TokenLoopTest, OrdinaryTokensPassThrough) {
   EXPECT_EQ("", console());
 }
 
-// emit() completes every line a text ends and keeps the rest for later.
+// emit() completes every line a text ends and keeps the rest for later. Line
+// feeds of text name the line they were emitted on, those inside a literal the
+// line just finished.
 TEST_F(TokenLoopTest, EmitCompletesEveryLineItEnds) {
   std::unique_ptr<TCconvert> c = context("a\nb\nc");
   input_->setName("m");
   c->nextToken();
   c->nextToken();
-  c->nextToken();  // line 2 taken: lines completed now are tagged 1
+  c->nextToken();  // line 2 taken
   TCstring text("x\ny\n\nz");
   c->emit(text);
   EXPECT_EQ("x|y|", outputText());
-  EXPECT_EQ("m\t:1|m\t:1|m\t:1", tags());
+  EXPECT_EQ("m\t:2|m\t:2|m\t:2", tags());
+  TCstring literal("\"\n\"");
+  c->emit(literal);
+  EXPECT_EQ("m\t:2|m\t:2|m\t:2|m\t:1", tags());
   TCstring rest("w\n");
   c->emit(rest);
-  EXPECT_EQ("x|y||zw", outputText());
+  EXPECT_EQ("x|y||z\"|\"w", outputText());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tag/TCconsoleRun.h"
 #include "tag/TCdepfile.h"
 #include "tag/TCmapReader.h"
+#include "tag/TCnamesCommand.h"
 #include "tag/TCsmapTool.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
@@ -27,6 +28,8 @@ const char kUsage[] =
     "       jmold-tag trace --list FILE\n"
     "       jmold-tag deps TAGFILE OUTFILE [DEPFILE]\n"
     "       jmold-tag run -- jmold ARGS...\n"
+    "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE\n"
+    "                       SOURCE...\n"
     "       jmold-tag smap OUTFILE TAGFILE [-o SMAPFILE]\n"
     "       jmold-tag smap --install CLASSFILE... (OUTFILE TAGFILE | --list FILE)\n"
     "\n"
@@ -36,6 +39,9 @@ const char kUsage[] =
     "  deps   writes Make rules making OUTFILE depend on every file TAGFILE names,\n"
     "         to DEPFILE or to standard output\n"
     "  run    runs jmold, printing its Shift-JIS console as UTF-8; ends with its status\n"
+    "  names  converts every SOURCE of one program in memory and writes NAMESFILE, the\n"
+    "         generated name of every marked name for all of them (jmold -mNAMESFILE);\n"
+    "         the file is rewritten only when it changes\n"
     "  smap   writes the source map (JSR-45) of OUTFILE to SMAPFILE or to standard\n"
     "         output; --install stores it in each class file compiled from a\n"
     "         converted file (a folder stands for the class files below it), so that\n"
@@ -60,6 +66,7 @@ int TCtagTool::run(int argc, char** argv) {
   if (command == "trace") return trace(argc - 2, argv + 2);
   if (command == "deps") return deps(argc - 2, argv + 2);
   if (command == "run") return runJmold(argc - 2, argv + 2);
+  if (command == "names") return TCnamesCommand().run(argc - 2, argv + 2);
   if (command == "smap") {
     int status = TCsmapTool().run(argc - 2, argv + 2);
     return status < 0 ? usage(stderr, 1) : status;

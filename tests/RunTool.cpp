@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -25,11 +26,16 @@ namespace {
 const char kTimePrefix[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4";
 
 const char* const kUsageLines[] = {
-    " jmold [-h] [-d[name[=val]]] inFile outFile [tagFile] [mapFile]\n",
+    " jmold [-h] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
     // "\t-h\t\tヘルプ表示\n"
     "\t-h\t\t\x83w\x83\x8B\x83v\x95\\\x8E\xA6\n",
     // "\t-d[name[=val]]\tマクロ定義(\"#define\"と同等)\n"
     "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-rname\t\t予約名(\"#pragma reserve\"と同等)\n"
+    "\t-rname\t\t\x97\\\x96\xF1\x96\xBC(\"#pragma reserve\"\x82\xC6\x93\xAF\x93\x99)\n",
+    // "\t-mnamesFile\t名前ファイル(jmold-tag namesで作成)\n"
+    "\t-mnamesFile\t\x96\xBC\x91O\x83t\x83@\x83"
+    "C\x83\x8B(jmold-tag names\x82\xC5\x8D\xEC\x90\xAC)\n",
     "\n",
     // "\tinFile\t入力ファイル(必須)\n"
     "\tinFile\t\x93\xFC\x97\xCD\x83t\x83@\x83"
@@ -94,13 +100,18 @@ void setLimit(int resource, long long bytes) {
   dup2(outFd, 1);
   dup2(errFd, 2);
   if (limits.closeStdout) ::close(1);
-  signal(SIGALRM, SIG_DFL);
-  signal(SIGXFSZ, SIG_DFL);
+  for (int sig : {SIGALRM, SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   setLimit(RLIMIT_FSIZE, limits.fileSizeBytes);
   setLimit(RLIMIT_AS, limits.addressSpaceBytes);
+  if (limits.userId >= 0) {
+    gid_t gid = static_cast<gid_t>(limits.userId);
+    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0) _exit(125);
+    uid_t uid = static_cast<uid_t>(limits.userId);
+    if (setresuid(uid, uid, uid) != 0) _exit(125);
+  }
   alarm(limits.timeoutSeconds);  // survives execv: a hanging tool is ended
   execv(argv[0], argv);
   _exit(127);
@@ -193,7 +204,7 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
   status_ = -1;
   // Everything the child needs is built before fork.
   std::vector<std::string> words;
-  words.push_back(JMOLD_BINARY);
+  words.push_back(program_);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -214,6 +225,7 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
     ::close(errPipe[0]);
     return status_;
   }
+  if (limits.whileRunning) limits.whileRunning(pid);
   drain(outPipe[0], errPipe[0], &console_, &errors_);
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {

@@ -2,6 +2,7 @@
 // usage text, switch groups, -d definitions, positional slots, the exit status and
 // the report lines of a complete run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -31,8 +32,9 @@ const UsageCase kUsageCases[] = {
     {"-?", {"-?"}, false},
     {"help after two positionals", {"in.java", "out.java", "-h"}, false},
     {"help before a missing input", {"-h", "missing.java", "out.java"}, false},
-    {"x is ignored, h asks for help", {"in.java", "out.java", "-xh"}, false},
+    {"h before an unknown letter wins", {"in.java", "out.java", "-hx"}, false},
     {"in -hd the help wins", {"in.java", "out.java", "-hd"}, false},
+    {"--help", {"in.java", "out.java", "--help"}, false},
 };
 
 TEST(CommandLine, UsageEndsWithStatus255) {
@@ -60,7 +62,6 @@ const DefineCase kDefineCases[] = {
     {{"-dh"}, "DEBUG,LEVEL,,X"},                   // d takes the rest: h is a name here
     {{"-d=1"}, "DEBUG,LEVEL,h,X"},                 // empty name: nothing defined
     {{"-d"}, "DEBUG,LEVEL,h,X"},                   // letter at the end: nothing defined
-    {{"-xdX=3"}, "DEBUG,LEVEL,h,3"},               // x ignored before d
     {{"-dX=1", "-dX=2"}, "DEBUG,LEVEL,h,2"},       // a later definition replaces
     {{"-dX=a=b"}, "DEBUG,LEVEL,h,a=b"},            // the value runs past a second =
     {{"-dX=\x82\xA0"}, "DEBUG,LEVEL,h,\x82\xA0"},  // bytes of the value come back unchanged
@@ -79,6 +80,148 @@ TEST(CommandLine, DefineSwitches) {
     EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
     EXPECT_EQ(RunTool::crlf({"", c.line}), tool.read("out.java"));
   }
+}
+
+// "不明なスイッチです %s\n"
+const char kMsgUnknownSwitch[] =
+    "\x95s\x96\xBE\x82\xC8\x83X\x83"
+    "C\x83"
+    "b\x83`\x82\xC5\x82\xB7 %s\n";
+
+struct RefusedCase {
+  std::vector<std::string> args;
+  const char* named;  // the argument the message names
+};
+
+// An unknown letter anywhere in a group refuses the whole command line before
+// anything is read or written; the letters before it have been read.
+const RefusedCase kRefusedCases[] = {
+    {{"-o", "out.java", "in.java"}, "-o"},  // a compiler habit: must not overwrite in.java
+    {{"-Iinclude", "in.java", "out.java"}, "-Iinclude"},
+    {{"in.java", "out.java", "-q"}, "-q"},
+    {{"in.java", "out.java", "-xh"}, "-xh"},  // the x comes before the help
+    {{"-xdX=3", "in.java", "out.java"}, "-xdX=3"},
+    {{"-U", "-V", "in.java", "out.java"}, "-U"},  // the first one ends the run
+    {{"--", "in.java", "out.java"}, "--"},
+    {{"--version=2", "in.java", "out.java"}, "--version=2"},
+    {{"-dX=1", "-rA", "-mnames", "in.java", "out.java", "-Q"}, "-Q"},
+};
+
+TEST(CommandLine, UnknownSwitchIsRefused) {
+  for (const RefusedCase& c : kRefusedCases) {
+    SCOPED_TRACE(c.named);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "a\r\n"));
+    ASSERT_TRUE(tool.write("out.java", "old"));
+    EXPECT_EQ(255, tool.run(c.args));
+    EXPECT_EQ(RunTool::banner() + RunTool::format(kMsgUnknownSwitch, c.named) + RunTool::usage(),
+              tool.console());
+    EXPECT_EQ("in.java|out.java", tool.listing());
+    EXPECT_EQ("a\r\n", tool.read("in.java"));
+    EXPECT_EQ("old", tool.read("out.java"));
+  }
+}
+
+// --version stops after the banner, before any other argument counts.
+TEST(CommandLine, VersionShowsBannerOnly) {
+  const std::vector<std::string> cases[] = {
+      {"--version"}, {"--version", "in.java", "out.java"}, {"--version", "-q"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.size());
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "a"));
+    EXPECT_EQ(0, tool.run(args));
+    EXPECT_EQ(RunTool::banner(), tool.console());
+    EXPECT_EQ("in.java", tool.listing());
+  }
+}
+
+// -r reserves the rest of the argument in both name spaces before the run; an
+// empty -m names no names file (names_test.cpp has the names files).
+struct ReserveCase {
+  std::vector<std::string> switches;
+  const char* line;  // second output line
+};
+
+const ReserveCase kReserveCases[] = {
+    {{}, "_(); A(); _ = A;"},
+    {{"-r_"}, "A(); B(); A = B;"},  // keeps Java 9's keyword out
+    {{"-R_"}, "A(); B(); A = B;"},
+    {{"-rA", "-rB"}, "_(); C(); _ = C;"},
+    {{"-r"}, "_(); A(); _ = A;"},     // empty: nothing reserved
+    {{"-r_A"}, "_(); A(); _ = A;"},  // one name: _A
+    {{"-rA", "-", "-m"}, "_(); B(); _ = B;"},
+};
+
+TEST(CommandLine, ReserveAndNamesFileSwitches) {
+  for (const ReserveCase& c : kReserveCases) {
+    SCOPED_TRACE(c.line);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "$f(); $g(); $a = $b;"));
+    std::vector<std::string> args = c.switches;
+    args.push_back("in.java");
+    args.push_back("out.java");
+    EXPECT_EQ(0, tool.run(args));
+    EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
+    EXPECT_EQ(RunTool::crlf({"", c.line}), tool.read("out.java"));
+  }
+}
+
+// "入力ファイルと同じです %s\n"
+const char kMsgSameAsInput[] =
+    "\x93\xFC\x97\xCD\x83t\x83@\x83"
+    "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+// "出力ファイルが重複しています %s\n"
+const char kMsgDuplicate[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83"
+    "C\x83\x8B\x82\xAA\x8F"
+    "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
+
+struct SameFileCase {
+  std::vector<std::string> args;
+  const char* message;
+  const char* named;
+};
+
+// In the folder: in.java, its hard link hard.java, its symbolic link soft.java,
+// an old out.java and an empty folder sub.
+const SameFileCase kSameFileCases[] = {
+    {{"in.java", "o.java", "in.java"}, kMsgSameAsInput, "in.java"},
+    {{"in.java", "./in.java"}, kMsgSameAsInput, "./in.java"},
+    {{"in.java", "hard.java"}, kMsgSameAsInput, "hard.java"},
+    {{"in.java", "o.java", "o.tag", "soft.java"}, kMsgSameAsInput, "soft.java"},
+    {{"soft.java", "o.java", "in.java"}, kMsgSameAsInput, "in.java"},
+    {{"in.java", "o.java", "o.java"}, kMsgDuplicate, "o.java"},  // neither exists yet
+    {{"in.java", "out.java", "sub/../out.java"}, kMsgDuplicate, "sub/../out.java"},
+    {{"in.java", "o.java", "o.tag", "sub/../o.tag"}, kMsgDuplicate, "sub/../o.tag"},
+    {{"in.java", "o.java", "o.tag", "./o.java"}, kMsgDuplicate, "./o.java"},
+};
+
+TEST(CommandLine, OutputOverInputOrTwiceIsRefused) {
+  for (const SameFileCase& c : kSameFileCases) {
+    SCOPED_TRACE(c.named);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "a"));
+    ASSERT_TRUE(tool.write("out.java", "old"));
+    ASSERT_TRUE(tool.makeFolder("sub"));
+    ASSERT_EQ(0, link(tool.path("in.java").c_str(), tool.path("hard.java").c_str()));
+    ASSERT_EQ(0, symlink("in.java", tool.path("soft.java").c_str()));
+    EXPECT_EQ(1, tool.run(c.args));
+    EXPECT_EQ(RunTool::started(c.args[0], c.args[1]) + RunTool::format(c.message, c.named),
+              tool.console());
+    EXPECT_EQ("hard.java|in.java|out.java|soft.java|sub", tool.listing());
+    EXPECT_EQ("a", tool.read("in.java"));
+    EXPECT_EQ("old", tool.read("out.java"));
+  }
+}
+
+// A character device takes every result: /dev/null may be named more than once.
+TEST(CommandLine, DeviceMayTakeSeveralOutputs) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("in.java", "$a"));
+  EXPECT_EQ(0, tool.run({"in.java", "/dev/null", "/dev/null", "/dev/null"}));
+  EXPECT_EQ(RunTool::started("in.java", "/dev/null") + RunTool::finished(), tool.maskedConsole());
+  EXPECT_EQ("in.java", tool.listing());
 }
 
 TEST(CommandLine, BlankAfterDefineLetterMakesPositional) {

@@ -56,6 +56,20 @@ const ConvertCase kTagCases[] = {
     {"unknown pragma on the last line", {}, "a\r\n#pragma foo", "|a|", "0 1 2"},
     {"undefine leaves a constant", {}, "enum { E };\r\n#undefine E\r\nE", "|||0", "0 1 2 3"},
     {"literal over a line end", {}, "x = \"ab\r\n\";", "|x = \"ab|\";", "0 1 2"},
+    // Every output line of a multi-line macro names the line of its use, whether
+    // text stands before it or not; a literal continued inside the value keeps
+    // the number of the line before.
+    {"multi-line macro",
+     {},
+     "#define MUL(a) (a) *\\\r\n  2 *\\\r\n  3\r\nq\r\nr\r\ns\r\nt\r\nx = MUL(3);\r\nMUL(4);\r\nz",
+     "|q|r|s|t|x = (3) *|  2 *|  3;|(4) *|  2 *|  3;|z",
+     "0 4 5 6 7 8 8 8 9 9 9 10"},
+    {"-d value with a line feed", {"-dV=1\n2"}, "a\r\nb V c\r\nd", "|a|b 1|2 c|d", "0 1 2 2 3"},
+    {"literal inside a multi-line value",
+     {},
+     "#define S \"a\\\r\nb\"\r\nq\r\nx = S;",
+     "|q|x = \"a\\|b\";",
+     "0 3 3 4"},
 };
 
 TEST(Convert, TagNumbering) {
@@ -91,9 +105,10 @@ const ConvertCase kDefineCases[] = {
     {"parameters", {}, "#define F(a, b) a*b\r\nF(2,3)", "|2*3", nullptr},
     {"blank before ( : no parameters", {}, "#define F (a) a\r\nF", "|(a) a", nullptr},
     {"inner blanks kept, comment gone", {}, "#define X  1 + 2   // c\r\n[X]", "|[1 + 2]", nullptr},
-    {"continuation keeps the line feed", {}, "#define V 1 \\\r\n  2\r\nV", "|1 |  2", "0 2 3"},
+    // Both lines of a multi-line value name the line of its use.
+    {"continuation keeps the line feed", {}, "#define V 1 \\\r\n  2\r\nV", "|1 |  2", "0 3 3"},
     {"blank after backslash ends", {}, "#define W 1 \\ \r\nW", "|1 \\", "0 2"},
-    {"comment after backslash continues", {}, "#define V 1 \\/*c*/\r\n2\r\nV", "|1 |2", "0 2 3"},
+    {"comment after backslash continues", {}, "#define V 1 \\/*c*/\r\n2\r\nV", "|1 |2", "0 3 3"},
     {"blank after comment ends", {}, "#define V 1 \\/*c*/ \r\nV", "|1 \\", nullptr},
     {"redefine, undefine",
      {},
@@ -124,7 +139,9 @@ const ConvertCase kExpandCases[] = {
      "|[(a,b);c]",
      nullptr},
     {"parameter inside a literal", {}, "#define S(x) \"x\"\r\nS(abc)", "|\"abc\"", nullptr},
-    {"argument over two lines", {}, "#define F(a) [a]\r\nF(x\r\ny)", "|[x|y]", "0 2 3"},
+    // An output line is tagged with the line its first code was emitted on.
+    {"argument over two lines", {}, "#define F(a) [a]\r\nF(x\r\ny)", "|[x|y]", "0 3 3"},
+    {"call over two lines", {}, "#define F(a) [a]\r\na F(x\r\ny)", "|a [x|y]", "0 2 3"},
     {"empty value disappears", {}, "#define E\r\na E b", "|a  b", nullptr},
     {"trailing blanks of arguments stay",
      {},
