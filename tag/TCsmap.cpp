@@ -35,6 +35,11 @@ TCsmap::TCsmap(std::string workingDir) : workingDir_(std::move(workingDir)) {}
 
 int TCsmap::render(std::string_view outFile, std::string_view packagePath, const TCtagReader& tags,
                    std::string* out, long* broken) const {
+  std::string_view outName = outFile.substr(outFile.rfind('/') + 1);
+  if (TCdepfile::hasLineBreak(outName)) {
+    *broken = 0;
+    return 0;
+  }
   std::vector<std::string_view> files;
   std::unordered_map<std::string_view, long> ids;
   std::vector<Range> blocks;
@@ -55,7 +60,7 @@ int TCsmap::render(std::string_view outFile, std::string_view packagePath, const
   std::vector<Range> ranges;
   for (const Range& block : blocks) addBlock(block, &ranges);
   std::string text = "SMAP\n";
-  appendName(outFile.substr(outFile.rfind('/') + 1), &text);
+  appendName(outName, &text);
   text.append("\n").append(kStratum).append("\n*S ").append(kStratum).append("\n*F\n");
   for (size_t i = 0; i < files.size(); ++i) {
     text.append("+ ").append(std::to_string(i + 1)).append(" ");

@@ -22,7 +22,8 @@ class TCsmap {
   // Builds the map of the converted file outFile, whose classes lie in the
   // package at packagePath ("app/game", "" for none), from its tag file into *out
   // (UTF-8, LF line ends). Returns 1, or 0 when a file name holds a line break,
-  // which the map cannot hold (*broken gets the tag line; *out is left alone).
+  // which the map cannot hold (*broken gets the tag line, 0 for outFile's own
+  // name; *out is left alone).
   int render(std::string_view outFile, std::string_view packagePath, const TCtagReader& tags,
              std::string* out, long* broken) const;
   // The path a debugger finds file by below a source root, as it finds a Java

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "tag/TCclassFile.h"
-#include "tag/TCdepfile.h"
 #include "tag/TCencoding.h"
 #include "tag/TCmapReader.h"
 #include "tag/TCsmap.h"
@@ -21,6 +20,9 @@
 #include "text/TCfile.h"
 
 namespace {
+
+const char kNameBroken[] = "a file name holds a line break, which a source map cannot hold";
+const char kOutNameBroken[] = "the output name holds a line break, which a source map cannot hold";
 
 int save(const char* path, const std::string& bytes) {
   TCfile file;
@@ -61,11 +63,6 @@ int TCsmapTool::run(int argc, char** argv) {
 int TCsmapTool::write(int argc, char** argv) {
   bool toFile = argc == 4 && std::strcmp(argv[2], "-o") == 0;
   if (argc != 2 && !toFile) return -1;
-  if (TCdepfile::hasLineBreak(argv[0])) {
-    std::fprintf(stderr,
-                 "jmold-tag: the output name holds a line break, which a source map cannot hold\n");
-    return 1;
-  }
   TCtagReader tags;
   if (!tags.load(argv[1])) {
     std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", argv[1]);
@@ -79,10 +76,11 @@ int TCsmapTool::write(int argc, char** argv) {
   std::string text;
   long broken = 0;
   if (!TCsmap(TCtagTool::workingDir()).render(argv[0], package, tags, &text, &broken)) {
-    std::fprintf(
-        stderr,
-        "jmold-tag: %s:%ld: a file name holds a line break, which a source map cannot hold\n",
-        argv[1], broken);
+    if (broken == 0) {
+      std::fprintf(stderr, "jmold-tag: %s\n", kOutNameBroken);
+    } else {
+      std::fprintf(stderr, "jmold-tag: %s:%ld: %s\n", argv[1], broken, kNameBroken);
+    }
     return 1;
   }
   if (!toFile) {
@@ -149,10 +147,12 @@ const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::strin
   std::string text;
   long broken = 0;
   if (!TCsmap(TCtagTool::workingDir()).render(outPath, package, tags, &text, &broken)) {
-    std::fprintf(stderr,
-                 "jmold-tag: %s: line %ld of the tag file of %s names a file with a line break, "
-                 "which a source map cannot hold\n",
-                 forClass.c_str(), broken, outPath.c_str());
+    if (broken == 0) {
+      std::fprintf(stderr, "jmold-tag: %s: %s\n", forClass.c_str(), kOutNameBroken);
+    } else {
+      std::fprintf(stderr, "jmold-tag: %s: the tag file of %s, line %ld: %s\n", forClass.c_str(),
+                   outPath.c_str(), broken, kNameBroken);
+    }
     return map;
   }
   TCclassFile::appendModifiedUtf8(text, &map.text);

@@ -36,7 +36,8 @@ class TCsmapTool {
   const Map& mapFor(const std::string& outPath, std::string_view package, const TCtagReader& tags,
                     const std::string& forClass);
   // The package of the Java file at path as a path ("app/game"), read from its
-  // package declaration: jmold leaves no comment before it. 0 when unreadable.
+  // package declaration (blanks and comments before it skipped); 0 when the file
+  // cannot be read.
   static int packageOf(const char* path, std::string* package);
   // Adds path to *classes, or every class file below it when it is a folder
   // (sorted, so that messages come in a stable order). 0 after a message.

@@ -85,6 +85,11 @@ TEST(TCsmapTest, OutputLinesGatherIntoRanges) {
 TEST(TCsmapTest, NameCutByALineBreakGivesNoMap) {
   EXPECT_EQ("broken at 2", render("a\t:1\nsrc/x\ny.h\t:1\n"));
   EXPECT_EQ("broken at 1", render("a\rb\t:1\n"));
+  TCtagReader tags;
+  std::string out;
+  long broken = -1;
+  EXPECT_FALSE(TCsmap("/work").render("out/Ma\nin.java", "", tags, &out, &broken));
+  EXPECT_EQ(0, broken);
 }
 
 // File names that are no UTF-8 are Shift-JIS and come out as UTF-8.

@@ -311,6 +311,32 @@ TEST_F(SmapTest, InstallLeavesOtherAndDamagedClassesAlone) {
   EXPECT_NE(good, read("classes/Main.class"));
 }
 
+// Two converted files of the same base name in two packages, named by a list:
+// each class gets the map of its own file, found by its package.
+TEST_F(SmapTest, InstallMatchesClassesByFileAndPackage) {
+  if (!haveJdk()) GTEST_SKIP() << "no JDK";
+  for (const char* package : {"a", "b"}) {
+    std::string p = package;
+    write("src/" + p + "/Main.java",
+          "package " + p + ";\r\n#include \"" + p + ".h\"\r\nclass Main {\r\n\tint x;\r\n}\r\n");
+    write("src/" + p + "/" + p + ".h", "// " + p + "\r\n");
+    ASSERT_EQ(0, sh("mkdir -p out/" + p + " && " + shellQuote(JMOLD_BINARY) + " src/" + p +
+                    "/Main.java out/" + p + "/Main.java out/" + p + "/Main.tag >/dev/null"));
+  }
+  ASSERT_EQ(0, sh("javac -d classes out/a/Main.java out/b/Main.java"));
+  write("list.txt", "out/a/Main.java\tout/a/Main.tag\nout/b/Main.java\tout/b/Main.tag\n");
+  ASSERT_EQ(0, sh(tag() + " smap --install classes/a/Main.class classes/b --list list.txt"));
+  for (const char* package : {"a", "b"}) {
+    SCOPED_TRACE(package);
+    std::string p = package;
+    ASSERT_EQ(0, sh("javap -v classes/" + p + "/Main.class >javap.txt"));
+    EXPECT_NE(std::string::npos, read("javap.txt")
+                                     .find("  + 1 Main.java\n  " + p + "/Main.java\n  + 2 " + p +
+                                           ".h\n  " + p + "/" + p + ".h\n"))
+        << read("javap.txt");
+  }
+}
+
 // A map past the 65,535 bytes a SourceDebugExtension may hold: every output line
 // from a different file, so no two lines share a range.
 TEST_F(SmapTest, MapPastTheLimitLeavesTheClassAlone) {
@@ -393,8 +419,8 @@ TEST_F(SmapTest, WrittenClassesPassJavap) {
   const std::string seeds = std::string(JMOLD_SOURCE_DIR) + "/fuzz/seeds/classfile";
   ASSERT_EQ(0, sh("javac -g --release 17 -d j17 " + shellQuote(seeds) + "/*.java"));
   ASSERT_EQ(0, sh("javac -g:none --release 8 -d j8 " + shellQuote(seeds) + "/Events.java"));
-  ASSERT_EQ(0, sh("javac --release 17 -d mod $(find " + shellQuote(seeds + "/mod") +
-                  " -name '*.java')"));
+  ASSERT_EQ(
+      0, sh("javac --release 17 -d mod $(find " + shellQuote(seeds + "/mod") + " -name '*.java')"));
   std::vector<std::string> inputs;
   for (const char* folder : {"j17", "j8", "mod"}) {
     for (const std::string& f : classFiles(path(folder))) inputs.push_back(f);
@@ -408,8 +434,9 @@ TEST_F(SmapTest, WrittenClassesPassJavap) {
       fs::copy_file(entry.path(), inputs.back());
     }
   }
-  const std::string kMap = "SMAP\nMain.java\njmold\n*S jmold\n*F\n+ 1 Main.java\nMain.java\n*L\n"
-                           "1#1,9:1\n*E\n";
+  const std::string kMap =
+      "SMAP\nMain.java\njmold\n*S jmold\n*F\n+ 1 Main.java\nMain.java\n*L\n"
+      "1#1,9:1\n*E\n";
   std::map<std::string, std::string> before = javapVerbose(inputs, dir_);
   std::vector<std::string> written;
   for (size_t i = 0; i < inputs.size(); ++i) {
