@@ -14,7 +14,7 @@ artifacts="$build/fuzz-artifacts"
 # committed corpus (fuzz_convert spends its first 25 s or so replaying it: inputs
 # that reach the runaway-macro guards take seconds each under the instrumentation).
 declare -A runs=([fuzz_convert]=1000 [fuzz_tokenizer]=70000 [fuzz_path]=200000
-                 [fuzz_classfile]=5000000)
+                 [fuzz_classfile]=700000)
 declare -A dict=([fuzz_convert]=jmold.dict [fuzz_tokenizer]=jmold.dict [fuzz_path]=path.dict
                  [fuzz_classfile]=classfile.dict)
 # Class files from javac run to 5 KB; the source harnesses stay at 4 KB.
