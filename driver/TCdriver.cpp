@@ -6,9 +6,11 @@
 #include <new>
 
 #include "driver/TCfileIdentity.h"
-#include "driver/TCmapFile.h"
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
+#include "engine/TCrunSetup.h"
+#include "rename/TCmapFile.h"
+#include "rename/TCnamesFile.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
@@ -55,6 +57,9 @@ const char kMsgOutput[] = "\x8Fo\x97\xCD %s\n";
 // "ファイルが開けません %s\n"
 const char kMsgCannotOpen[] =
     "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s\n";
+// "名前ファイルが不正です %s :%d\n"
+const char kMsgBadNamesFile[] =
+    "\x96\xBC\x91O\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
 // "ファイル名に改行が含まれています %s\n"
 const char kMsgNameWithLineBreak[] =
     "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
@@ -146,7 +151,7 @@ TCdriver::Scan TCdriver::scanGroup(const char* arg, TCdefTable* macros) {
         return Scan::Help;
       case 'd':
       case 'D':
-        define(p + 1, macros);
+        TCrunSetup::define(p + 1, macros);
         return Scan::Accepted;
       case 'r':
       case 'R':
@@ -178,18 +183,6 @@ void TCdriver::fillSlot(const char* arg) {
   }
 }
 
-// Every byte of the text is one code: a -d value is not read as Shift-JIS.
-void TCdriver::define(const char* text, TCdefTable* macros) {
-  if (!*text) return;
-  TCstring name, value;
-  const char* p = text;
-  for (; *p && *p != '='; ++p) name.append(static_cast<unsigned char>(*p));
-  if (*p == '=') {
-    for (++p; *p; ++p) value.append(static_cast<unsigned char>(*p));
-  }
-  macros->add(&name, nullptr, &value);
-}
-
 void TCdriver::printUsage() {
   for (const char* line : kUsage) std::fputs(line, stdout);
 }
@@ -199,10 +192,13 @@ void TCdriver::printUsage() {
 bool TCdriver::checkOutputPaths() const {
   const char* paths[] = {outFile_, tagFile_, mapFile_};
   TCfileIdentity input(inFile_);
+  // The names file is read by the run as well: "-mp.names ... p.names" must not
+  // replace it by the map of one source.
+  TCfileIdentity names(namesFile_);
   TCfileIdentity outputs[] = {TCfileIdentity(outFile_), TCfileIdentity(tagFile_),
                               TCfileIdentity(mapFile_)};
   for (int i = 0; i < 3; ++i) {
-    if (outputs[i].sameExisting(input)) {
+    if (outputs[i].sameExisting(input) || outputs[i].sameExisting(names)) {
       std::printf(kMsgSameAsInput, paths[i]);
       return false;
     }
@@ -216,15 +212,23 @@ bool TCdriver::checkOutputPaths() const {
   return true;
 }
 
-// In both name spaces before the run, as "#pragma reserve" at the top of the
-// input would; every byte of a name is one code, as with -d.
-void TCdriver::reserveNames(TCrenameTable* functions, TCrenameTable* variables) const {
-  for (const char* text : reserved_) {
-    TCstring name;
-    for (const char* p = text; *p; ++p) name.append(static_cast<unsigned char>(*p));
-    functions->reserve(&name);
-    variables->reserve(&name);
+// -r names are reserved first, as at the top of the input; the names file then
+// fixes every marked name of the program, so nothing is generated.
+int TCdriver::prepareNames(TCrenameTable* functions, TCrenameTable* variables) const {
+  for (const char* text : reserved_) TCrunSetup::reserve(text, functions, variables);
+  if (!namesFile_) return 1;
+  long badLine = 0;
+  switch (TCnamesFile::read(namesFile_, functions, variables, &badLine)) {
+    case TCnamesFile::Read:
+      return 1;
+    case TCnamesFile::CannotOpen:
+      std::printf(kMsgCannotOpen, namesFile_);
+      return 0;
+    case TCnamesFile::Malformed:
+      std::printf(kMsgBadNamesFile, namesFile_, static_cast<int>(badLine));
+      return 0;
   }
+  return 0;
 }
 
 int TCdriver::convertAndSave() {
@@ -241,7 +245,7 @@ int TCdriver::convertAndSave() {
     std::printf(kMsgCannotOpen, inFile_);
     return 1;
   }
-  reserveNames(&functions, &variables);
+  if (!prepareNames(&functions, &variables)) return 1;
   {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
     if (!convert.run()) {

@@ -58,7 +58,7 @@ bool TCconvert::run() {
       if (e == Expansion::Failed) return false;
       if (e == Expansion::NotDefined) emit(token);
     } else if (first == '@' || first == '$') {
-      renameMarked(&token);
+      if (!renameMarked(&token)) return false;
       emitRenamed(token);
     } else {
       emit(token);
@@ -95,11 +95,11 @@ bool TCconvert::directive() {
   } else if (w.is("pragma")) {
     const TCstring& name = nextToken();
     if (name.is("reserve")) {
-      reservePragma(0);
+      return reservePragma(0);
     } else if (name.is("reserve_func")) {
-      reservePragma(1);
+      return reservePragma(1);
     } else if (name.is("reserve_var")) {
-      reservePragma(2);
+      return reservePragma(2);
     } else {
       skipToLineBreak();
     }

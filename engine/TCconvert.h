@@ -77,6 +77,8 @@ class TCconvert {
   bool conditionalDirective(const TCstring& word);
   bool includeDirective();
   bool defineDirective();
+  // 1; 0 (with its message) when the name space takes fixed names and one of the
+  // pragma's names is a fixed name already used.
   int reservePragma(int kind);
   bool enumBlock();
   // A name's definition found while scanning plain text: the entry and its table.
@@ -90,7 +92,9 @@ class TCconvert {
   // expandIdentifier's `known` is the name's definition when the scan before it
   // has already looked it up (then the tables are not searched again).
   Expansion expandIdentifier(const TCstring* tokenizerBuffer, Definition known);
-  void renameMarked(TCstring* tokenizerBuffer);
+  // renameMarked is false (with its message) when a name space with fixed names
+  // refuses the name.
+  bool renameMarked(TCstring* tokenizerBuffer);
 
   int lineNumber() const { return lineNumber_; }
 
@@ -163,6 +167,7 @@ class TCconvert {
     return token_;
   }
   void printAt(const char* format) const;
+  bool refuseFixed(const TCrenameTable& table, const TCstring& name) const;
 
   // Counts one expansion that puts `codes` codes in front of the line; false (with
   // its message) when a runaway guard stops the conversion.

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "driver/TCmapFile.h"
+#include "rename/TCmapFile.h"
 #include "engine/TCconvert.h"
 #include "fuzz/FuzzLoader.h"
 #include "rename/TCrenameTable.h"

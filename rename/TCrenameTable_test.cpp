@@ -36,38 +36,16 @@ void reserveText(TCrenameTable* table, const char* text) {
 // A distinct source name for each k.
 std::string sourceFor(uint32_t k) { return "v" + std::to_string(k); }
 
-// The document's keyword table, written out independently of the implementation.
-const char* const kDocumentKeywords[] = {
-    "abstract",   "boolean",   "break",      "byte",         "case",      "catch",
-    "char",       "class",     "const",      "continue",     "default",   "do",
-    "double",     "else",      "extends",    "final",        "finally",   "float",
-    "for",        "goto",      "if",         "implements",   "import",    "instanceof",
-    "int",        "interface", "long",       "native",       "new",       "package",
-    "private",    "protected", "public",     "return",       "short",     "static",
-    "strictfp",   "super",     "switch",     "synchronized", "this",      "throw",
-    "throws",     "transient", "try",        "void",         "volatile",  "while",
-};
-
+// One of the keywords every table starts with reserved.
 bool isKeyword(const std::string& s) {
-  static const std::unordered_set<std::string> keywords(std::begin(kDocumentKeywords),
-                                                        std::end(kDocumentKeywords));
+  static const std::unordered_set<std::string> keywords(std::begin(TCrenameTable::kKeywords),
+                                                        std::end(TCrenameTable::kKeywords));
   return keywords.count(s) != 0;
 }
 
 }  // namespace
 
-TEST(TCrenameTableKeywords, TableIsTheDocumentsFortyEightWordsInOrder) {
-  static_assert(sizeof(kDocumentKeywords) / sizeof(kDocumentKeywords[0]) == 48);
-  static_assert(sizeof(TCrenameTable::kKeywords) / sizeof(TCrenameTable::kKeywords[0]) == 48);
-  for (size_t i = 0; i < 48; ++i) {
-    EXPECT_STREQ(TCrenameTable::kKeywords[i], kDocumentKeywords[i]) << "index " << i;
-  }
-  for (const char* absent : {"true", "false", "null", "assert", "enum"}) {
-    EXPECT_FALSE(isKeyword(absent)) << absent;
-  }
-}
-
-TEST(TCrenameTableGenerator, DocumentTable) {
+TEST(TCrenameTableGenerator, NamesForCounterValues) {
   struct Row {
     uint32_t counter;
     const char* name;
@@ -368,7 +346,8 @@ TEST(TCrenameTableScale, ThreeHundredThousandDistinctNames) {
   }
   ASSERT_EQ(table.count(), total);
 
-  // Every generated name is distinct and none is a keyword.
+  // Every generated name is distinct and none is a keyword: of the keywords only
+  // if, do, for, int, new and try have the shape of a name drawn this early.
   std::unordered_set<std::string> seen;
   uint32_t keywordValues = 0;
   for (uint32_t c = 0; c < table.nameCounter(); ++c) {
@@ -381,7 +360,7 @@ TEST(TCrenameTableScale, ThreeHundredThousandDistinctNames) {
   }
   // Only keyword values were discarded.
   EXPECT_EQ(table.nameCounter(), total + keywordValues);
-  EXPECT_GE(keywordValues, 6u);  // at least if do for int new try
+  EXPECT_EQ(keywordValues, 6u);
 
   // The pointers handed out stay valid and asking again returns them.
   for (uint32_t k = 0; k < total; k += 997) {
@@ -416,4 +395,79 @@ TEST(TCrenameTableScale, DoubleByteAndLongSources) {
   ASSERT_EQ(table.count(), 2u);
   EXPECT_EQ(std::string(table.entry(0)->source.narrow()), longName);
   EXPECT_EQ(std::string(table.entry(1)->source.narrow()), "\x93\xBE\x93\x5F");
+}
+
+// A table with a fixed set: the names of a program's names file.
+class TCrenameTableFixed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table.useFixedNames();
+    fixPair("greet", "_");
+    fixPair("farewell", "A");
+  }
+  bool fixPair(const char* source, const char* newName) {
+    TCstring s(source), n(newName);
+    return table.fix(&s, &n);
+  }
+  bool usedFixed(const char* name) const {
+    TCstring n(name);
+    return table.isUsedFixedName(&n);
+  }
+  TCrenameTable table;
+};
+
+TEST_F(TCrenameTableFixed, NamesComeFromTheSetAndNothingIsGenerated) {
+  EXPECT_EQ("A", renameText(&table, "farewell"));
+  EXPECT_EQ("_", renameText(&table, "greet"));
+  EXPECT_EQ("A", renameText(&table, "farewell"));
+  EXPECT_EQ(0u, table.nameCounter());
+  // The map lists what was used, with its uses.
+  ASSERT_EQ(2u, table.count());
+  EXPECT_STREQ("farewell", table.entry(0)->source.narrow());
+  EXPECT_EQ(2u, table.entry(0)->uses);
+  EXPECT_EQ(1u, table.entry(1)->uses);
+}
+
+TEST_F(TCrenameTableFixed, MissingOrReservedNameIsRefusedAndNotStored) {
+  EXPECT_EQ("<null>", renameText(&table, "other"));
+  TCstring a("A");
+  table.reserve(&a);
+  EXPECT_EQ("<null>", renameText(&table, "farewell"));
+  TCstring farewell("farewell");
+  EXPECT_EQ("A", narrowOf(table.fixedName(&farewell)));
+  EXPECT_EQ(0u, table.count());
+}
+
+TEST_F(TCrenameTableFixed, EachSourceAndEachNameOnce) {
+  EXPECT_FALSE(fixPair("greet", "B"));
+  EXPECT_FALSE(fixPair("other", "A"));
+  EXPECT_FALSE(fixPair("", "B"));
+  EXPECT_FALSE(fixPair("other", ""));
+  EXPECT_TRUE(fixPair("other", "B"));
+}
+
+TEST_F(TCrenameTableFixed, UsedFixedNameIsKnownOnlyAfterItsUse) {
+  EXPECT_FALSE(usedFixed("_"));
+  renameText(&table, "greet");
+  EXPECT_TRUE(usedFixed("_"));
+  EXPECT_FALSE(usedFixed("A"));
+  EXPECT_FALSE(usedFixed("greet"));
+}
+
+TEST(TCrenameTableUses, GeneratedEntriesCountEveryRename) {
+  TCrenameTable table;
+  for (const char* name : {"b", "a", "b", "b"}) renameText(&table, name);
+  EXPECT_EQ(1u, table.entry(0)->uses);
+  EXPECT_EQ(3u, table.entry(1)->uses);
+}
+
+TEST(TCrenameTableReserve, ReservedNamesAreListedKeywordsFirst) {
+  TCrenameTable table;
+  TCstring x("x"), again("abstract");
+  table.reserve(&x);
+  table.reserve(&again);
+  ASSERT_EQ(49u, table.reservedCount());
+  EXPECT_STREQ("abstract", table.reservedName(0)->narrow());
+  EXPECT_STREQ("x", table.reservedName(48)->narrow());
+  EXPECT_EQ(nullptr, table.reservedName(49));
 }

@@ -136,8 +136,8 @@ TEST(CommandLine, VersionShowsBannerOnly) {
   }
 }
 
-// -r reserves the rest of the argument in both name spaces before the run;
-// -m takes a names file, which is not read yet.
+// -r reserves the rest of the argument in both name spaces before the run; an
+// empty -m names no names file (names_test.cpp has the names files).
 struct ReserveCase {
   std::vector<std::string> switches;
   const char* line;  // second output line
@@ -150,7 +150,7 @@ const ReserveCase kReserveCases[] = {
     {{"-rA", "-rB"}, "_(); C(); _ = C;"},
     {{"-r"}, "_(); A(); _ = A;"},     // empty: nothing reserved
     {{"-r_A"}, "_(); A(); _ = A;"},  // one name: _A
-    {{"-rA", "-", "-mmissing.names"}, "_(); B(); _ = B;"},
+    {{"-rA", "-", "-m"}, "_(); B(); _ = B;"},
 };
 
 TEST(CommandLine, ReserveAndNamesFileSwitches) {
@@ -253,7 +253,7 @@ TEST(CommandLine, SlashStartsPositional) {
     RunTool tool;
     ASSERT_TRUE(tool.write("in.java", "a"));
     EXPECT_EQ(1, tool.run(c.args));
-    EXPECT_EQ(RunTool::started(c.in, c.out) + RunTool::format(RunTool::kMsgCannotOpen, c.in),
+    EXPECT_EQ(RunTool::started(c.in, c.out) + RunTool::format(Messages::kMsgCannotOpen, c.in),
               tool.console());
     EXPECT_EQ("in.java", tool.listing());
   }
@@ -290,10 +290,10 @@ TEST(CommandLine, EmptyArgumentFillsSlot) {
   const EmptyArgCase cases[] = {
       {{"in.java", "out.java", ""},
        1,
-       RunTool::format(RunTool::kMsgCannotSave, ""),
+       RunTool::format(Messages::kMsgCannotSave, ""),
        "in.java|out.java"},
-      {{"in.java", ""}, 1, RunTool::format(RunTool::kMsgCannotSave, ""), "in.java"},
-      {{"", "a", "b"}, 1, RunTool::format(RunTool::kMsgCannotOpen, ""), "in.java"},
+      {{"in.java", ""}, 1, RunTool::format(Messages::kMsgCannotSave, ""), "in.java"},
+      {{"", "a", "b"}, 1, RunTool::format(Messages::kMsgCannotOpen, ""), "in.java"},
       // A map file that cannot be created is skipped without a word.
       {{"in.java", "out.java", "out.tag", ""}, 0, RunTool::finished(), "in.java|out.java|out.tag"},
   };

@@ -265,7 +265,11 @@ TEST(TCdefTableTest, InterleavedAddsAndRemovesKeepEveryNameFindable) {
         }
       }
     }
-    EXPECT_EQ(strong, table.usesStrongHash());
+    // The fast hash's key is drawn per process, so a run of random names may
+    // push it to the strong hash; a strong table never goes back.
+    if (strong) {
+      EXPECT_TRUE(table.usesStrongHash());
+    }
   }
 }
 
