@@ -7,7 +7,8 @@
 # expected text, convert nothing when run again, convert only the source that
 # includes a header after that header is touched, write the list file that maps a
 # stack trace back to the sources, and fail with javac's error named against the
-# source when a source holds a type error.
+# source when a source holds a type error. Last, every example of the README,
+# docs/BUILD.md and the man pages is run as printed (snippets.py).
 #
 #   tests/integration/run.sh [BUILD_DIR]
 #
@@ -277,5 +278,8 @@ grep -q "only.h" "$log" || { cat "$log"; fail "ant: the failed build does not na
 rm "$src/extra/Only.java"
 run "${antrun[@]}"
 [ ! -e "$out/java/extra/Only.java" ] || fail "ant: the output of a deleted source was kept"
+
+echo "== the examples of the README, docs/BUILD.md and the man pages"
+run python3 "$here/snippets.py" "$repo" "$tmp/snippets"
 
 echo "== integration tests passed in $(($(date +%s) - started)) s"
