@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "text/TCstring.h"
+
 namespace {
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
@@ -28,7 +30,7 @@ bool isWord(unsigned char c) {
 
 // A Shift-JIS lead byte: it and the byte after it are one character, whatever
 // that trail byte is (it may be 0x5C, the backslash byte).
-bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool isLead(unsigned char c) { return TCstring::isLeadByte(c); }
 
 // Squeezes blanks and drops them at the line end; the line is [p, end).
 void squeezeLine(const char* p, const char* end, std::string* line) {

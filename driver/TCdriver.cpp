@@ -5,9 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "driver/TCmapFile.h"
+#include "driver/TCfileIdentity.h"
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
+#include "engine/TCrunSetup.h"
+#include "rename/TCmapFile.h"
+#include "rename/TCnamesFile.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
@@ -54,6 +57,13 @@ const char kMsgOutput[] = "\x8Fo\x97\xCD %s\n";
 // "ファイルが開けません %s\n"
 const char kMsgCannotOpen[] =
     "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s\n";
+// "名前ファイルが不正です %s :%d\n"
+const char kMsgBadNamesFile[] =
+    "\x96\xBC\x91O\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
+// "ファイル名に改行が含まれています %s\n"
+const char kMsgNameWithLineBreak[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "変換に失敗しました\n"
 const char kMsgConvertFailed[] = "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
 // "保存できませんでした %s\n"
@@ -63,6 +73,12 @@ const char kMsgCannotSave[] =
 const char kMsgTime[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4 %2d\x95\xAA%2d\x95" "b%d\n";
 // "終了しました\n"
 const char kMsgDone[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+// "入力ファイルと同じです %s\n"
+const char kMsgSameAsInput[] =
+    "\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+// "出力ファイルが重複しています %s\n"
+const char kMsgDuplicateOutput[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8F" "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 // "メモリが足りません\n"
 const char kMsgNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 
@@ -94,6 +110,7 @@ int TCdriver::runGuarded(int argc, char** argv) {
   std::printf(kMsgInput, inFile_);
   std::printf(kMsgOutput, outFile_);
   std::fputs(kRule, stdout);
+  if (!checkOutputPaths()) return 1;
   macros_ = &macros;
   int status = convertAndSave();
   if (status != 0) return status;
@@ -134,7 +151,7 @@ TCdriver::Scan TCdriver::scanGroup(const char* arg, TCdefTable* macros) {
         return Scan::Help;
       case 'd':
       case 'D':
-        define(p + 1, macros);
+        TCrunSetup::define(p + 1, macros);
         return Scan::Accepted;
       case 'r':
       case 'R':
@@ -166,42 +183,69 @@ void TCdriver::fillSlot(const char* arg) {
   }
 }
 
-// Every byte of the text is one code: a -d value is not read as Shift-JIS.
-void TCdriver::define(const char* text, TCdefTable* macros) {
-  if (!*text) return;
-  TCstring name, value;
-  const char* p = text;
-  for (; *p && *p != '='; ++p) name.append(static_cast<unsigned char>(*p));
-  if (*p == '=') {
-    for (++p; *p; ++p) value.append(static_cast<unsigned char>(*p));
-  }
-  macros->add(&name, nullptr, &value);
-}
-
 void TCdriver::printUsage() {
   for (const char* line : kUsage) std::fputs(line, stdout);
 }
 
-// In both name spaces before the run, as "#pragma reserve" at the top of the
-// input would; every byte of a name is one code, as with -d.
-void TCdriver::reserveNames(TCrenameTable* functions, TCrenameTable* variables) const {
-  for (const char* text : reserved_) {
-    TCstring name;
-    for (const char* p = text; *p; ++p) name.append(static_cast<unsigned char>(*p));
-    functions->reserve(&name);
-    variables->reserve(&name);
+// Checked before anything is loaded, so a refused run leaves every file as it
+// was: "jmold b.java o.java b.java" would otherwise save a tag file over b.java.
+bool TCdriver::checkOutputPaths() const {
+  const char* paths[] = {outFile_, tagFile_, mapFile_};
+  TCfileIdentity input(inFile_);
+  // The names file is read by the run as well: "-mp.names ... p.names" must not
+  // replace it by the map of one source.
+  TCfileIdentity names(namesFile_);
+  TCfileIdentity outputs[] = {TCfileIdentity(outFile_), TCfileIdentity(tagFile_),
+                              TCfileIdentity(mapFile_)};
+  for (int i = 0; i < 3; ++i) {
+    if (outputs[i].sameExisting(input) || outputs[i].sameExisting(names)) {
+      std::printf(kMsgSameAsInput, paths[i]);
+      return false;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (outputs[i].sameTarget(outputs[j])) {
+        std::printf(kMsgDuplicateOutput, paths[i]);
+        return false;
+      }
+    }
   }
+  return true;
+}
+
+// -r names are reserved first, as at the top of the input; the names file then
+// fixes every marked name of the program, so nothing is generated.
+int TCdriver::prepareNames(TCrenameTable* functions, TCrenameTable* variables) const {
+  for (const char* text : reserved_) TCrunSetup::reserve(text, functions, variables);
+  if (!namesFile_) return 1;
+  long badLine = 0;
+  switch (TCnamesFile::read(namesFile_, functions, variables, &badLine)) {
+    case TCnamesFile::Read:
+      return 1;
+    case TCnamesFile::CannotOpen:
+      std::printf(kMsgCannotOpen, namesFile_);
+      return 0;
+    case TCnamesFile::Malformed:
+      std::printf(kMsgBadNamesFile, namesFile_, static_cast<int>(badLine));
+      return 0;
+  }
+  return 0;
 }
 
 int TCdriver::convertAndSave() {
   TCobjText input, output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
+  // Every tag line begins with the source's name, and a line break in it would
+  // split the tag line in two.
+  if (std::strpbrk(inFile_, "\r\n")) {
+    std::printf(kMsgNameWithLineBreak, inFile_);
+    return 1;
+  }
   if (!input.load(inFile_)) {
     std::printf(kMsgCannotOpen, inFile_);
     return 1;
   }
-  reserveNames(&functions, &variables);
+  if (!prepareNames(&functions, &variables)) return 1;
   {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
     if (!convert.run()) {
@@ -210,6 +254,8 @@ int TCdriver::convertAndSave() {
     }
   }
   output.insertLine("", -1);
+  // The console text so far comes first when a target is the console itself.
+  std::fflush(stdout);
   if (!output.save(outFile_)) {
     std::printf(kMsgCannotSave, outFile_);
     return 1;

@@ -16,9 +16,6 @@ class TCdriver {
   // file names, an unknown switch).
   int run(int argc, char** argv);
 
-  // The names file of the last -m, or null; the argument text as given.
-  const char* namesFile() const { return namesFile_; }
-
  private:
   // How the scan of the command line ends.
   enum class Scan { Accepted, Help, Version, Refused };
@@ -27,9 +24,13 @@ class TCdriver {
   Scan scanArguments(int argc, char** argv, TCdefTable* macros);
   Scan scanGroup(const char* arg, TCdefTable* macros);
   void fillSlot(const char* arg);
-  static void define(const char* text, TCdefTable* macros);
   static void printUsage();
-  void reserveNames(TCrenameTable* functions, TCrenameTable* variables) const;
+  // False, with its message, when an output path names the input or the file of
+  // an earlier output path.
+  bool checkOutputPaths() const;
+  // Enters -r names and the names file into the tables; 0 after a message when
+  // the names file cannot be read or is not in the map format.
+  int prepareNames(TCrenameTable* functions, TCrenameTable* variables) const;
   int convertAndSave();
 
   // The positional arguments, in the order they fill: each points into argv.

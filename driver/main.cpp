@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include "driver/TCconsole.h"
 #include "driver/TCdriver.h"
+#include "text/TCfile.h"
 
 namespace {
 
@@ -30,7 +32,15 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with EFBIG and the save reports it,
   // instead of the process being killed.
   signal(SIGXFSZ, SIG_IGN);
+  // A reader that went away makes the write fail with EPIPE, reported like any
+  // failed save, instead of killing the tool without a word.
+  signal(SIGPIPE, SIG_IGN);
+  // An interrupted save leaves no temporary file behind.
+  TCfile::removeTemporariesOnSignals();
+  TCconsole console;
+  console.attach();
   int status = TCdriver().run(argc, argv);
   std::fflush(stdout);
+  console.detach();
   return status & 0xFF;
 }

@@ -96,19 +96,53 @@ std::unique_ptr<TCconvert> ConvertFixture::context(const std::string& source) {
 }
 
 std::string ConvertFixture::convert(const std::string& source, const char* name) {
+  std::string plain = plainRun(source, name);
   std::unique_ptr<TCconvert> c = context(source);
   input_->setName(name);
-  for (const auto& d : predefined_) {
-    TCstring n(d.first.c_str()), v(d.second.c_str());
-    macros_->add(&n, nullptr, &v);
-  }
+  predefineInto(macros_.get());
   predefined_.clear();
   testing::internal::CaptureStdout();
   ok_ = c->run();
   std::fflush(stdout);
   console_ = testing::internal::GetCapturedStdout();
   lastLineNumber_ = c->lineNumber();
+  EXPECT_EQ(plain, outcome(*output_, *tag_, console_, ok_, *funcRenames_, *varRenames_))
+      << "the fast paths and the plain path disagree";
   return joinLines(*output_, false);
+}
+
+void ConvertFixture::predefineInto(TCdefTable* macros) const {
+  for (const auto& d : predefined_) {
+    TCstring n(d.first.c_str()), v(d.second.c_str());
+    macros->add(&n, nullptr, &v);
+  }
+}
+
+// The same conversion on objects of its own with the fast paths off.
+std::string ConvertFixture::plainRun(const std::string& source, const char* name) {
+  TCobjText input, output, tag;
+  TCdefTable macros, enums;
+  TCrenameTable functions, variables;
+  input.loadBytes(source.data(), source.size());
+  input.setName(name);
+  predefineInto(&macros);
+  TCconvert c(&input, &output, &tag, &macros, &enums, &functions, &variables);
+  c.setLoader(&loader_);
+  c.setFastPaths(false);
+  testing::internal::CaptureStdout();
+  bool ok = c.run();
+  std::fflush(stdout);
+  std::string console = testing::internal::GetCapturedStdout();
+  return outcome(output, tag, console, ok, functions, variables);
+}
+
+std::string ConvertFixture::outcome(const TCobjText& output, const TCobjText& tag,
+                                    const std::string& console, bool ok,
+                                    const TCrenameTable& functions,
+                                    const TCrenameTable& variables) {
+  return "output: " + joinLines(output, false) + "\ntags: " + joinLines(tag, false) +
+         "\nconsole: " + console + "\nresult: " + (ok ? "1" : "0") +
+         "\nfunctions: " + dump(functions) + "\nvariables: " + dump(variables);
 }
 
 std::string ConvertFixture::tags() const { return joinLines(*tag_, false); }

@@ -60,7 +60,9 @@ class ConvertFixture : public testing::Test {
 
   // Starts a fresh run over source (bytes; NULs kept when the string holds them)
   // as the input text named name and runs the token loop once, capturing stdout.
-  // Returns the output lines joined with '|'.
+  // Returns the output lines joined with '|'. The same run with the engine's fast
+  // paths off must give the same output, tags, console, result and renames; a
+  // difference fails the test.
   std::string convert(const std::string& source, const char* name = "m");
   bool succeeded() const { return ok_; }
   // What the engine printed during the last convert().
@@ -101,6 +103,12 @@ class ConvertFixture : public testing::Test {
 
  private:
   static std::string joinLines(const TCobjText& text, bool skipEmpty);
+  void predefineInto(TCdefTable* macros) const;
+  std::string plainRun(const std::string& source, const char* name);
+  // Everything a run gives, as one text to compare.
+  static std::string outcome(const TCobjText& output, const TCobjText& tag,
+                             const std::string& console, bool ok, const TCrenameTable& functions,
+                             const TCrenameTable& variables);
 
   std::vector<std::pair<std::string, std::string>> predefined_;
   std::string console_;

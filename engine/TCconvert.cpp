@@ -28,12 +28,18 @@ bool TCconvert::run() {
   condStack_.clear();
   condWord_ = CondActive;
   for (;;) {
+    // A plain-text scan that stops at a defined name hands its definition on: the
+    // next token is that name.
+    Definition stop;
     if (condWord_ & CondActive) {
+      // Raw bytes are only ever taken with the fast paths on.
       if (hasRawBytes()) {
-        emitRawPlainText();
-      } else if (line_.length() != 0) {
-        emitPlainText();
+        emitRawPlainText(&stop);
+      } else if (line_.length() != 0 && fastPaths_) {
+        emitPlainText(&stop);
       }
+    } else if (hasRawBytes()) {
+      skipRaw(nullptr);
     }
     TCstring& token = nextTokenForLoop();
     if (token.length() == 0) {
@@ -51,11 +57,11 @@ bool TCconvert::run() {
         if (!enumBlock()) return false;
         continue;
       }
-      Expansion e = expandIdentifier(&token);
+      Expansion e = expandIdentifier(&token, stop);
       if (e == Expansion::Failed) return false;
       if (e == Expansion::NotDefined) emit(token);
     } else if (first == '@' || first == '$') {
-      renameMarked(&token);
+      if (!renameMarked(&token)) return false;
       emitRenamed(token);
     } else {
       emit(token);
@@ -65,9 +71,9 @@ bool TCconvert::run() {
 
 // Emits the plain text at the front of the current line straight from the line,
 // as the token loop would emit it token by token (see scanPlain).
-void TCconvert::emitPlainText() {
+void TCconvert::emitPlainText(Definition* stop) {
   uint32_t last;
-  uint32_t n = scanPlain(false, &last);
+  uint32_t n = scanPlain(false, &last, stop);
   if (n == 0) return;
   notePendingStart();
   size_t from = pending_.size();
@@ -80,18 +86,7 @@ void TCconvert::emitPlainText() {
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
   const TCstring& word = nextToken();
-  if (word.is("endif")) {
-    condWord_ = endifDirective();
-    return true;
-  }
-  if (word.is("else")) {
-    condWord_ = elseDirective();
-    return true;
-  }
-  if (word.is("ifdef") || word.is("ifndef")) {
-    condWord_ = ifdefDirective(word.is("ifdef"));
-    return true;
-  }
+  if (conditionalDirective(word)) return true;
   if (word.is("if") || word.is("elif") || !(condWord_ & CondActive)) return true;
   TCstring w(word);
   nextToken();
@@ -103,11 +98,11 @@ bool TCconvert::directive() {
   } else if (w.is("pragma")) {
     const TCstring& name = nextToken();
     if (name.is("reserve")) {
-      reservePragma(0);
+      return reservePragma(0);
     } else if (name.is("reserve_func")) {
-      reservePragma(1);
+      return reservePragma(1);
     } else if (name.is("reserve_var")) {
-      reservePragma(2);
+      return reservePragma(2);
     } else {
       skipToLineBreak();
     }
@@ -213,6 +208,12 @@ bool TCconvert::countExpansion(uint32_t codes) {
   }
   ++run_;
   return countRunCodes(codes);
+}
+
+bool TCconvert::withinRunLimit(uint64_t codes) const {
+  if (codes <= kMaxRunCodes) return true;
+  printAt(kMsgTooBig);
+  return false;
 }
 
 bool TCconvert::countRunCodes(uint64_t codes) {

@@ -11,12 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 class TCobjText;
 class TCdefTable;
 class TCrenameTable;
 class TCloader;
+struct TCdefEntry;
 
 class TCconvert {
  public:
@@ -34,6 +36,11 @@ class TCconvert {
   static constexpr uint64_t kMaxRunCodes = 16777216;
   // The input file is level 0; a nested include past this level is refused.
   static constexpr int kMaxIncludeDepth = 200;
+  // Inclusions in one run, and the codes they load in all, past which #include
+  // fails: a few small files that each include the next twice would otherwise
+  // make 2^depth inclusions within the depth limit.
+  static constexpr uint64_t kMaxInclusions = 100000;
+  static constexpr uint64_t kMaxIncludedCodes = uint64_t(1) << 32;
 
   enum class Expansion { Replaced, NotDefined, Failed };
 
@@ -45,6 +52,11 @@ class TCconvert {
 
   // Where #include loads its files from; borrowed. Defaults to the file system.
   void setLoader(TCloader* loader) { loader_ = loader; }
+  // For tests: with the fast paths off, every token is cut by scan() and acted on
+  // one by one (no raw or decoded plain-text runs, no comment text dropped in one
+  // step, lines decoded when taken), which must give the same bytes, messages and
+  // result as the fast paths. Files included from here follow the setting.
+  void setFastPaths(bool on) { fastPaths_ = on; }
 
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
@@ -59,12 +71,29 @@ class TCconvert {
   uint32_t endifDirective();
   uint32_t elseDirective();
   uint32_t ifdefDirective(bool isIfdef);
+  // Acts on the directive word after "#" when it is endif, else, ifdef or ifndef,
+  // setting the condition word; false (nothing done) for any other word.
+  bool conditionalDirective(const TCstring& word);
   bool includeDirective();
   bool defineDirective();
+  // 1; 0 (with its message) when the name space takes fixed names and one of the
+  // pragma's names is a fixed name already used.
   int reservePragma(int kind);
   bool enumBlock();
-  Expansion expandIdentifier(const TCstring* token);
-  void renameMarked(TCstring* token);
+  // A name's definition found while scanning plain text: the entry and its table.
+  struct Definition {
+    const TCdefEntry* entry = nullptr;
+    bool isEnum = false;
+  };
+  // Both take the token loop's token in the tokenizer's own buffer (as
+  // nextTokenForLoop() gives it), which the next token read overwrites: they read
+  // it before reading on. renameMarked leaves the renamed text in that buffer.
+  // expandIdentifier's `known` is the name's definition when the scan before it
+  // has already looked it up (then the tables are not searched again).
+  Expansion expandIdentifier(const TCstring* tokenizerBuffer, Definition known);
+  // renameMarked is false (with its message) when a name space with fixed names
+  // refuses the name.
+  bool renameMarked(TCstring* tokenizerBuffer);
 
   int lineNumber() const { return lineNumber_; }
 
@@ -79,21 +108,24 @@ class TCconvert {
   bool takeLine(bool raw);
   void materialize();
   bool hasRawBytes() const { return raw_ != rawEnd_; }
-  void emitRawPlainText();
+  void emitRawPlainText(Definition* stop);
   // Measures a literal that closes on this line among the raw bytes from p;
   // 0 when it does not close here or holds a byte that decoding would drop.
   size_t rawLiteralLength(const unsigned char* p) const;
   void readLiteral();
   void skipComment();
   void skipCommentText();
+  void skipRaw(uint32_t* depth);
 
   // Token loop pieces.
   bool directive();
   void skipToLineBreak();
-  void emitPlainText();
-  uint32_t scanPlain(bool inArguments, uint32_t* last) const;
+  void emitPlainText(Definition* stop);
+  // stop, when given, receives the definition of the name the scan stopped at.
+  uint32_t scanPlain(bool inArguments, uint32_t* last, Definition* stop) const;
   void takePlain(uint32_t n, uint32_t last);
-  bool isDefinedName(std::u16string_view name) const;
+  // The name's definition, enum constants first; an empty one when undefined.
+  Definition definitionOf(std::u16string_view name) const;
   // Where the number of a completed output line comes from.
   enum class Break {
     Marker,   // a new source line was taken: the line just finished
@@ -127,6 +159,7 @@ class TCconvert {
     return token_;
   }
   void printAt(const char* format) const;
+  bool refuseFixed(const TCrenameTable& table, const TCstring& name) const;
 
   // Counts one expansion that puts `codes` codes in front of the line; false (with
   // its message) when a runaway guard stops the conversion.
@@ -134,6 +167,9 @@ class TCconvert {
   // Adds codes to the size guard of the current run; false (with its message)
   // past the limit.
   bool countRunCodes(uint64_t codes);
+  // false (with the size guard's message) when codes is past the size guard's
+  // limit; counts nothing. For text that is built rather than put in front.
+  bool withinRunLimit(uint64_t codes) const;
   void resetRun() {
     run_ = 0;
     runCodes_ = 0;
@@ -143,7 +179,7 @@ class TCconvert {
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
   const TCstring* boundArgument(std::u16string_view name) const;
-  void substitute(const TCstring& value, TCstring* result) const;
+  void substitute(const TCstring& value, TCstring* result, uint64_t limit) const;
   bool readIncludeName(TCstring* name);
 
   TCobjText* input_;
@@ -155,6 +191,15 @@ class TCconvert {
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
+  bool fastPaths_ = true;
+  // What the inclusions of the whole run have cost; a nested context shares its
+  // parent's.
+  struct IncludeTotals {
+    uint64_t inclusions = 0;
+    uint64_t codes = 0;
+  };
+  IncludeTotals ownTotals_;
+  IncludeTotals* totals_ = &ownTotals_;
 
   TCstring line_;
   // Undecoded bytes of the current source line, after the codes in line_. Only
@@ -179,7 +224,7 @@ class TCconvert {
     std::vector<TCstring> names;
     std::vector<uint32_t> argOf;
     uint32_t nameCount = 0;
-    std::unordered_map<std::u16string_view, uint32_t> index;
+    std::unordered_map<std::u16string_view, uint32_t, TCnameHash> index;
     TCstring arg, name, result;
   };
   CallScratch call_;

@@ -11,7 +11,6 @@ namespace {
 // "enum文が不正です %s :%d\n"
 const char kMsgBadEnum[] = "enum\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
 
-
 }  // namespace
 
 bool TCconvert::enumBlock() {
@@ -26,6 +25,7 @@ bool TCconvert::enumBlock() {
   uint32_t counter = 0;  // unsigned: the count wraps in 32 bits without overflow
   TCstring name, valueText, token;
   bool inValue = false;
+  uint64_t replaced = 0;  // codes of the values that replaced names, in this block
   for (;;) {
     token.assign(&nextToken());
     if (token.length() == 0) {
@@ -37,14 +37,7 @@ bool TCconvert::enumBlock() {
     if (!(condWord_ & CondActive) && c != '#') continue;
     if (c == '#') {
       // Only the conditional words act inside a block.
-      const TCstring& word = nextToken();
-      if (word.is("endif")) {
-        condWord_ = endifDirective();
-      } else if (word.is("else")) {
-        condWord_ = elseDirective();
-      } else if (word.is("ifdef") || word.is("ifndef")) {
-        condWord_ = ifdefDirective(word.is("ifdef"));
-      }
+      conditionalDirective(nextToken());
       continue;
     }
     bool isComma = token.is(","), isClose = token.is("}");
@@ -78,7 +71,15 @@ bool TCconvert::enumBlock() {
       // Names are replaced once by their stored text, macros first.
       const TCstring* v = macros_->findValue(&token);
       if (!v || v->length() == 0) v = enums_->findValue(&token);
-      valueText.append(v && v->length() != 0 ? v : &token);
+      if (v && v->length() != 0) {
+        // Each name is source text, but its value need not be: a long macro
+        // named many times counts toward the size guard as the text grows.
+        replaced += v->length();
+        if (!withinRunLimit(replaced)) return false;
+        valueText.append(v);
+      } else {
+        valueText.append(&token);
+      }
     }
   }
 }

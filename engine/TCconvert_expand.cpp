@@ -18,21 +18,17 @@ const char kMsgMismatch[] =
     "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7(\x88\xF8\x90\x94\x82\xAA\x88\xEA"
     "\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
 
-
-
+// Up to this many parameter names are found by a scan; more get an index.
+const uint32_t kScanLimit = 16;
 
 }  // namespace
 
-TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* token) {
-  const TCstring* value;
-  if (enums_->find(token, nullptr, &value)) {
-    if (!countExpansion(value->length())) return Expansion::Failed;
-    line_.prepend(value);
-    return Expansion::Replaced;
-  }
-  const TCstring* params;
-  if (!macros_->find(token, &params, &value)) return Expansion::NotDefined;
-  if (params->length() == 0) {
+TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer, Definition known) {
+  if (!known.entry) known = definitionOf(tokenizerBuffer->view());
+  if (!known.entry) return Expansion::NotDefined;
+  const TCstring* value = &known.entry->value;
+  const TCstring* params = &known.entry->params;
+  if (known.isEnum || params->length() == 0) {
     if (!countExpansion(value->length())) return Expansion::Failed;
     line_.prepend(value);
     return Expansion::Replaced;
@@ -46,7 +42,9 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* token) {
   if (!bindParameters(*params)) return Expansion::Failed;
   TCstring& result = call_.result;
   result.dropFront(result.length());
-  substitute(*value, &result);
+  // Substitution stops as soon as the result outgrows what the size guard still
+  // allows, so a value that repeats a long argument fails before it is built.
+  substitute(*value, &result, kMaxRunCodes - runCodes_);
   if (!countExpansion(result.length())) return Expansion::Failed;
   line_.prepend(&result);
   return Expansion::Replaced;
@@ -63,7 +61,7 @@ void TCconvert::collectArguments() {
   for (;;) {
     // Text that is neither a parenthesis, a comma, a literal nor a comment joins
     // the argument as it stands, without going through the tokens one by one.
-    uint32_t last, plain = scanPlain(true, &last);
+    uint32_t last = 0, plain = fastPaths_ ? scanPlain(true, &last, nullptr) : 0;
     if (plain != 0) {
       arg.appendSlice(line_, 0, plain);
       takePlain(plain, last);
@@ -123,7 +121,6 @@ bool TCconvert::bindParameters(const TCstring& params) {
 }
 
 void TCconvert::bind(const TCstring& name, uint32_t arg) {
-  const uint32_t kScanLimit = 16;
   for (uint32_t i = 0; i < call_.nameCount && call_.nameCount <= kScanLimit; ++i) {
     if (call_.names[i].equals(name)) {
       call_.argOf[i] = arg;
@@ -152,7 +149,7 @@ void TCconvert::bind(const TCstring& name, uint32_t arg) {
 }
 
 const TCstring* TCconvert::boundArgument(std::u16string_view name) const {
-  if (call_.nameCount > 16) {
+  if (call_.nameCount > kScanLimit) {
     auto it = call_.index.find(name);
     return it == call_.index.end() ? nullptr : &call_.args[call_.argOf[it->second]];
   }
@@ -164,10 +161,11 @@ const TCstring* TCconvert::boundArgument(std::u16string_view name) const {
 
 // Every identifier of the value that names a parameter gives way to its argument;
 // literals are not looked into, so a parameter inside quotes is replaced too.
-void TCconvert::substitute(const TCstring& value, TCstring* result) const {
+// Stops once the result holds more than limit codes.
+void TCconvert::substitute(const TCstring& value, TCstring* result, uint64_t limit) const {
   uint32_t i = 0, length = value.length();
   const char16_t* p = value.data();
-  while (i < length) {
+  while (i < length && result->length() <= limit) {
     uint32_t begin = i;
     if (!TCstring::isIdentifierStart(p[i])) {
       while (i < length && !TCstring::isIdentifierStart(p[i])) ++i;

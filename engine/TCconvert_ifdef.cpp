@@ -5,6 +5,20 @@
 
 #include "text/TCdefTable.h"
 
+// word is read before the directive reads on, so it may be the tokenizer's buffer.
+bool TCconvert::conditionalDirective(const TCstring& word) {
+  if (word.is("endif")) {
+    condWord_ = endifDirective();
+  } else if (word.is("else")) {
+    condWord_ = elseDirective();
+  } else if (word.is("ifdef") || word.is("ifndef")) {
+    condWord_ = ifdefDirective(word.is("ifdef"));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 uint32_t TCconvert::ifdefDirective(bool isIfdef) {
   nextToken();
   const TCstring& name = nextToken();

@@ -17,6 +17,13 @@ const char kMsgCannotOpen[] =
 // "#includeのネストが深すぎます %s :%d  \"%s\"\n"
 const char kMsgTooDeep[] =
     "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+// "#includeが多すぎます %s :%d  \"%s\"\n"
+const char kMsgTooMany[] =
+    "#include\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+// "ファイル名に改行が含まれています %s :%d  \"%s\"\n"
+const char kMsgNameWithLineBreak[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
 
 // What one inclusion costs beside its text, in codes of the size guard.
 const uint64_t kIncludeCost = 4096;
@@ -55,8 +62,18 @@ bool TCconvert::includeDirective() {
   TCpath path;
   path.set(input_->name());
   std::string resolved(path.resolve(written.c_str()));
+  // The name begins every tag line of the file, which a line break would split
+  // (a name from replacement text can hold one).
+  if (written.find_first_of("\r\n") != std::string::npos) {
+    std::printf(kMsgNameWithLineBreak, input_->name(), lineNumber_, written.c_str());
+    return false;
+  }
   if (depth_ >= kMaxIncludeDepth) {
     std::printf(kMsgTooDeep, input_->name(), lineNumber_, written.c_str());
+    return false;
+  }
+  if (totals_->inclusions >= kMaxInclusions) {
+    std::printf(kMsgTooMany, input_->name(), lineNumber_, written.c_str());
     return false;
   }
   TCobjText text;
@@ -66,13 +83,22 @@ bool TCconvert::includeDirective() {
     std::printf(kMsgCannotOpen, input_->name(), lineNumber_, written.c_str());
     return false;
   }
+  uint64_t codes = textCodes(text);
+  ++totals_->inclusions;
+  totals_->codes += codes;
+  if (totals_->codes > kMaxIncludedCodes) {
+    std::printf(kMsgTooMany, input_->name(), lineNumber_, written.c_str());
+    return false;
+  }
   // An include put in front of the line by an expansion is work without progress
   // through the source: its text, and a fixed share for opening and converting a
   // file at all, count toward the size guard of the run, so a macro that includes
   // a file and then itself again stops in bounded time however small the file.
-  if (run_ > 0 && !countRunCodes(textCodes(text) + kIncludeCost)) return false;
+  if (run_ > 0 && !countRunCodes(codes + kIncludeCost)) return false;
   TCconvert nested(&text, output_, tag_, macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
+  nested.fastPaths_ = fastPaths_;
   nested.depth_ = depth_ + 1;
+  nested.totals_ = totals_;
   return nested.run();
 }

@@ -2,9 +2,20 @@
 // pragmas; the tables in rename/ decide the names.
 #include "engine/TCconvert.h"
 
+#include <cstdio>
+
 #include "rename/TCrenameTable.h"
+#include "text/TCobjText.h"
 
 namespace {
+
+// "名前ファイルにない名前です %s :%d  \"%s\"\n": a names file older than the source.
+const char kMsgNotInNames[] =
+    "\x96\xBC\x91O\x83t\x83@\x83" "C\x83\x8B\x82\xC9\x82\xC8\x82\xA2\x96\xBC\x91O\x82\xC5\x82\xB7"
+    " %s :%d  \"%s\"\n";
+// "予約された名前です %s :%d  \"%s\"\n": a fixed name that this run reserves.
+const char kMsgReservedName[] =
+    "\x97\x5C\x96\xF1\x82\xB3\x82\xEA\x82\xBD\x96\xBC\x91O\x82\xC5\x82\xB7 %s :%d  \"%s\"\n";
 
 bool isBlankOrControl(const TCstring& t) {
   int k = t.charClass(0);
@@ -13,16 +24,17 @@ bool isBlankOrControl(const TCstring& t) {
 
 }  // namespace
 
-// The marker is in *token. The name is the first token after it that is neither a
-// blank nor a line break; the blanks and line breaks after the name are kept, and
-// the token after them, output as read, decides the name space: "(" for functions.
-void TCconvert::renameMarked(TCstring* token) {
+// The marker is in *tokenizerBuffer. The name is the first token after it that is
+// neither a blank nor a line break; the blanks and line breaks after the name are
+// kept, and the token after them, output as read, decides the name space: "(" for
+// functions.
+bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
   const TCstring* t = &nextToken();
   while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
   if (t->length() == 0) {
-    token->dropFront(token->length());
+    tokenizerBuffer->dropFront(tokenizerBuffer->length());
     renameBreaks_.clear();
-    return;
+    return true;
   }
   TCstring name(*t);
   TCstring tail;
@@ -34,8 +46,23 @@ void TCconvert::renameMarked(TCstring* token) {
     if (t->length() == 0 || !isBlankOrControl(*t)) break;
   }
   TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
-  token->assign(table->rename(&name));
-  token->append(&tail);
+  const TCstring* newName = table->rename(&name);
+  if (!newName) return refuseFixed(*table, name);
+  tokenizerBuffer->assign(newName);
+  tokenizerBuffer->append(&tail);
+  return true;
+}
+
+// Only a table with fixed names refuses a name: the names file lacks it, or this
+// run reserves the name the file gives it.
+bool TCconvert::refuseFixed(const TCrenameTable& table, const TCstring& name) const {
+  const TCstring* fixed = table.fixedName(&name);
+  if (fixed) {
+    std::printf(kMsgReservedName, input_->name(), lineNumber_, fixed->narrow());
+  } else {
+    std::printf(kMsgNotInNames, input_->name(), lineNumber_, name.narrow());
+  }
+  return false;
 }
 
 // The tail's line breaks keep their own kind when the loop emits it: a marker
@@ -51,11 +78,18 @@ void TCconvert::noteBreaks(const TCstring& t) {
   }
 }
 
+// A name that a fixed rename has already put into the output cannot be reserved
+// any more: the run fails rather than let it meet an unmarked name of that text.
 int TCconvert::reservePragma(int kind) {
   for (;;) {
     const TCstring& t = nextToken();
     if (t.length() == 0 || t.at(0) == '\n') return 1;
     if (!TCstring::isIdentifierStart(t.at(0))) continue;
+    if ((kind != 2 && funcRenames_->isUsedFixedName(&t)) ||
+        (kind != 1 && varRenames_->isUsedFixedName(&t))) {
+      std::printf(kMsgReservedName, input_->name(), lineNumber_, t.narrow());
+      return 0;
+    }
     if (kind != 2) funcRenames_->reserve(&t);
     if (kind != 1) varRenames_->reserve(&t);
   }

@@ -38,7 +38,8 @@ struct PlainTable {
 
 const PlainTable kPlain;
 
-// What the raw-byte scan does at a byte of undecoded Shift-JIS source text.
+// What the raw-byte scan does at a byte of undecoded Shift-JIS source text; the
+// lead and dropped bytes are those of TCstring::kByteTable, which decoding uses.
 enum RawAction : unsigned char {
   kRawStop,     // control codes, #, $, @, and bytes decoding drops: the tokenizer decides
   kRawPlain,    // one byte that is a token of its own or part of a run
@@ -56,8 +57,8 @@ struct RawTable {
       int k = TCstring::classOf(static_cast<uint32_t>(b));
       unsigned char a = kRawPlain;
       if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kRawStop;
-      if (b == 0x80 || b == 0xA0 || b >= 0xFD) a = kRawStop;
-      if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) a = kRawLead;
+      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kRawStop;
+      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kRawLead;
       if (b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) a = kRawIdent;
       if (b == '"' || b == '\'') a = kRawQuote;
       if (b == '/') a = kRawSlash;
@@ -75,7 +76,31 @@ bool isAsciiIdentPart(unsigned char b) {
 
 // Bytes that decoding drops: the codes around one meet, so a name or a "/" or "*"
 // before one is left to the tokenizer.
-bool isDropped(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+bool isDropped(unsigned char b) { return TCstring::isDroppedByte(b); }
+
+// What skipping raw bytes (comment text, inactive sections) does at a byte. Only
+// "/", "*", quotes and, in an inactive section, "#" can change what comes next; all
+// lie below 0x40, so none is ever a trail byte. A lead byte takes the next byte
+// whatever it is, as decoding does.
+enum SkipAction : unsigned char { kSkipOne, kSkipLead, kSkipStop, kSkipSlash, kSkipStar, kSkipQuote, kSkipHash };
+
+struct SkipTable {
+  unsigned char action[256];
+  SkipTable() {
+    for (int b = 0; b < 256; ++b) {
+      char byte = static_cast<char>(b);
+      int bytes = TCstring::charBytes(&byte);
+      unsigned char a = bytes == 2 ? kSkipLead : bytes == 0 ? kSkipStop : kSkipOne;
+      if (b == '/') a = kSkipSlash;
+      if (b == '*') a = kSkipStar;
+      if (b == '"' || b == '\'') a = kSkipQuote;
+      if (b == '#') a = kSkipHash;
+      action[b] = a;
+    }
+  }
+};
+
+const SkipTable kSkip;
 
 }  // namespace
 
@@ -127,7 +152,13 @@ const TCstring& TCconvert::nextToken() {
 void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
-    skipCommentText();
+    if (fastPaths_) {
+      if (hasRawBytes()) {
+        skipRaw(&depth);
+        if (depth == 0) break;
+      }
+      skipCommentText();
+    }
     bool inSource = line_.length() <= srcLen_;
     Scan s = scan();
     if (s == Scan::End) break;
@@ -140,6 +171,67 @@ void TCconvert::skipComment() {
     }
   }
   token_.dropFront(token_.length());
+}
+
+// Drops raw source bytes whose tokens would be read and dropped one by one: the
+// text of a comment (depth non-null: the comments open, which "/*" and "*/"
+// change; it stops when the last one closes), or of an inactive section (depth
+// null: it stops before a "#" or a comment). It stops too before a literal that
+// does not close on the line and before a byte decoding would drop, which joins
+// the codes around it; the tokenizer goes on from there.
+void TCconvert::skipRaw(uint32_t* depth) {
+  const unsigned char* p = raw_;
+  const unsigned char* end = rawEnd_;
+  while (p < end) {
+    const unsigned char* next = p + 1;
+    switch (kSkip.action[*p]) {
+      case kSkipOne:
+        break;
+      case kSkipLead:
+        if (next < end) ++next;
+        break;
+      case kSkipStop:
+        goto done;
+      case kSkipHash:
+        if (!depth) goto done;
+        break;
+      case kSkipSlash:
+        if (next == end) break;
+        if (*next == '/') {
+          next = end;  // a line comment, inside a block comment too
+        } else if (*next == '*') {
+          if (!depth) goto done;
+          ++*depth;
+          ++next;
+        } else if (isDropped(*next)) {
+          goto done;
+        }
+        break;
+      case kSkipStar:
+        if (next == end) break;
+        if (*next == '/') {
+          ++next;  // the "*/" token
+          if (depth && --*depth == 0) {
+            p = next;
+            goto done;
+          }
+        } else if (isDropped(*next)) {
+          goto done;
+        }
+        break;
+      case kSkipQuote: {
+        size_t n = rawLiteralLength(p);
+        if (n == 0) goto done;
+        next = p + n;
+        break;
+      }
+    }
+    p = next;
+  }
+done:
+  if (p != raw_) resetRun();  // every token here started in source text
+  raw_ = p;
+  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
 }
 
 // Drops, in one step, the source text of a comment up to the next code that can
@@ -159,11 +251,22 @@ void TCconvert::skipCommentText() {
 
 TCconvert::Scan TCconvert::scan() {
   token_.dropFront(token_.length());
-  materialize();
   marker_ = false;
+  // A comment at the front of raw bytes is seen without decoding them, so that
+  // its text can be skipped as bytes.
+  if (hasRawBytes() && raw_[0] == '/' && rawEnd_ - raw_ >= 2) {
+    if (raw_[1] == '/') {
+      raw_ = rawEnd_ = nullptr;
+    } else if (raw_[1] == '*') {
+      raw_ += 2;
+      if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+      return Scan::CommentOpen;
+    }
+  }
+  materialize();
   for (;;) {
     if (line_.length() == 0) {
-      if (!takeLine(true)) return Scan::End;
+      if (!takeLine(fastPaths_)) return Scan::End;
       token_.append(uint32_t('\n'));
       marker_ = true;
       return Scan::Token;
@@ -234,7 +337,7 @@ void TCconvert::readLiteral() {
 // macro or constant; it stops before a comment, a literal, a directive, a marker,
 // a control code, "enum" or a name to expand. Returns the codes measured and sets
 // *last to where the last of those tokens starts.
-uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last) const {
+uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop) const {
   const unsigned char* action = kPlain.action[inArguments ? 1 : 0];
   const char16_t* p = line_.data();
   uint32_t length = line_.length(), i = 0;
@@ -253,7 +356,14 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last) const {
           while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
           if (inArguments) break;
           std::u16string_view name(p + i, end - i);
-          if (name == u"enum" || (lookUp && isDefinedName(name))) return i;
+          if (name == u"enum") return i;
+          if (lookUp) {
+            Definition d = definitionOf(name);
+            if (d.entry) {
+              if (stop) *stop = d;
+              return i;
+            }
+          }
           break;
         }
         case kSlash:
@@ -286,15 +396,19 @@ void TCconvert::takePlain(uint32_t n, uint32_t last) {
   if (line_.length() < srcLen_) srcLen_ = line_.length();
 }
 
-bool TCconvert::isDefinedName(std::u16string_view name) const {
-  return enums_->contains(name) || macros_->contains(name);
+TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
+  Definition d;
+  d.entry = enums_->entry(name);
+  d.isEnum = d.entry != nullptr;
+  if (!d.entry) d.entry = macros_->entry(name);
+  return d;
 }
 
 // The raw-byte form of emitPlainText: plain source text and literals that close on
 // their line go to the output as the bytes they were read as, which is what
 // decoding and encoding them again would give, since the scan stops at every byte
 // that decoding drops. A line comment ends the line here as in the tokenizer.
-void TCconvert::emitRawPlainText() {
+void TCconvert::emitRawPlainText(Definition* stop) {
   const unsigned char* p = raw_;
   const unsigned char* end = rawEnd_;
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
@@ -317,9 +431,14 @@ void TCconvert::emitRawPlainText() {
         if (next < end && isDropped(*next)) goto done;
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
-        if ((n == 4 && std::memcmp(name, "enum", 4) == 0) ||
-            (lookUp && (enums_->containsAscii(name, n) || macros_->containsAscii(name, n))))
-          goto done;
+        if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
+        if (lookUp) {
+          if ((stop->entry = enums_->entryAscii(name, n))) {
+            stop->isEnum = true;
+            goto done;
+          }
+          if ((stop->entry = macros_->entryAscii(name, n))) goto done;
+        }
         break;
       }
       case kRawQuote: {

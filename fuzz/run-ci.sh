@@ -30,7 +30,7 @@ cmake --build "$build" --target fuzz_convert fuzz_tokenizer fuzz_path
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 # The report of a finding: from its first line on, without the list of inputs run.
-report() { sed -n '/ALARM\|ERROR\|invariant broken\|runtime error/,$p' "$1" | head -60; }
+report() { sed -n '/ALARM\|ERROR\|paths differ\|invariant broken\|runtime error/,$p' "$1" | head -60; }
 
 status=0
 for h in fuzz_convert fuzz_tokenizer fuzz_path; do

@@ -46,7 +46,7 @@ TCrenameTable::~TCrenameTable() = default;
 
 void TCrenameTable::reserve(const TCstring* name) {
   if (name == nullptr || name->length() == 0) return;
-  if (reserved_.find(name->view()) != reserved_.end()) return;
+  if (isReserved(name)) return;
   auto copy = std::make_unique<TCstring>(*name);
   reserved_.insert(copy->view());
   reservedNames_.push_back(std::move(copy));
@@ -55,17 +55,31 @@ void TCrenameTable::reserve(const TCstring* name) {
 const TCstring* TCrenameTable::rename(const TCstring* name) {
   if (name == nullptr || name->length() == 0) return nullptr;
   auto found = renames_.find(name->view());
-  if (found != renames_.end()) return &found->second->newName;
+  if (found != renames_.end()) {
+    ++found->second->uses;
+    return &found->second->newName;
+  }
+  TCstring newName;
+  if (fixedOnly_) {
+    const TCstring* fixed = fixedName(name);
+    if (fixed == nullptr || isReserved(fixed)) return nullptr;
+    newName.assign(fixed);
+  } else {
+    // Draw candidates until one is not reserved; a discarded one uses up its value.
+    do {
+      nameFor(nameCounter_, &newName);
+      ++nameCounter_;
+    } while (isReserved(&newName));
+  }
+  return &store(name, std::move(newName))->newName;
+}
 
+TCrenameEntry* TCrenameTable::store(const TCstring* name, TCstring&& newName) {
   auto entry = std::make_unique<TCrenameEntry>();
   entry->source.assign(name);
-  // Draw candidates until one is not reserved; a discarded one uses up its value.
-  do {
-    nameFor(nameCounter_, &entry->newName);
-    ++nameCounter_;
-  } while (reserved_.find(entry->newName.view()) != reserved_.end());
-
-  const TCrenameEntry* stored = entry.get();
+  entry->newName = std::move(newName);
+  entry->uses = 1;
+  TCrenameEntry* stored = entry.get();
   auto slot = renames_.emplace(stored->source.view(), stored).first;
   try {
     entries_.push_back(std::move(entry));
@@ -73,7 +87,33 @@ const TCstring* TCrenameTable::rename(const TCstring* name) {
     renames_.erase(slot);  // out of memory: leave no key viewing a freed entry
     throw;
   }
-  return &stored->newName;
+  return stored;
+}
+
+bool TCrenameTable::fix(const TCstring* source, const TCstring* newName) {
+  if (!source || !newName || source->length() == 0 || newName->length() == 0) return false;
+  if (fixed_.count(source->view()) || fixedByName_.count(newName->view())) return false;
+  auto pair = std::make_unique<TCrenameEntry>();
+  pair->source.assign(source);
+  pair->newName.assign(newName);
+  // Owned first: should a map insertion run out of memory, no key views a freed pair.
+  const TCrenameEntry* stored = pair.get();
+  fixedPairs_.push_back(std::move(pair));
+  fixed_.emplace(stored->source.view(), stored);
+  fixedByName_.emplace(stored->newName.view(), stored);
+  return true;
+}
+
+const TCstring* TCrenameTable::fixedName(const TCstring* source) const {
+  if (!source) return nullptr;
+  auto found = fixed_.find(source->view());
+  return found == fixed_.end() ? nullptr : &found->second->newName;
+}
+
+bool TCrenameTable::isUsedFixedName(const TCstring* name) const {
+  if (!name) return false;
+  auto found = fixedByName_.find(name->view());
+  return found != fixedByName_.end() && renames_.count(found->second->source.view()) != 0;
 }
 
 const TCrenameEntry* TCrenameTable::entry(uint32_t i) const {

@@ -19,6 +19,7 @@ void appendBackslashes(size_t count, bool doubled, std::string* out) {
 
 int TCdepfile::collect(const TCtagReader& tags, long* broken) {
   names_.clear();
+  added_.clear();
   std::unordered_set<std::string_view> seen;
   TCtagReader::Entry entry;
   for (long k = 1; tags.entry(k, &entry); ++k) {
@@ -31,6 +32,12 @@ int TCdepfile::collect(const TCtagReader& tags, long* broken) {
     if (entry.name.empty() || !seen.insert(entry.name).second) continue;
     names_.emplace_back(entry.name);
   }
+  return 1;
+}
+
+int TCdepfile::add(std::string_view name) {
+  if (hasLineBreak(name)) return 0;
+  if (added_.emplace(name).second) names_.emplace_back(name);
   return 1;
 }
 

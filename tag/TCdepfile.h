@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class TCtagReader;
@@ -17,6 +18,9 @@ class TCdepfile {
   // which Make cannot express (*broken then gets the line number in the tag file).
   int collect(const TCtagReader& tags, long* broken);
   const std::vector<std::string>& names() const { return names_; }
+  // Adds a name after those held, unless it is held already. Returns 1, or 0 when
+  // it holds a line break (nothing added then).
+  int add(std::string_view name);
 
   // Appends "TARGET: NAME...\n" and then "NAME:\n" for every name after the first.
   // Returns 1, or 0 when the target holds a line break (nothing appended then).
@@ -28,6 +32,7 @@ class TCdepfile {
 
  private:
   std::vector<std::string> names_;
+  std::unordered_set<std::string> added_;  // the names add() has taken
 };
 
 #endif  // JMOLD_TAG_TCDEPFILE_H

@@ -14,6 +14,7 @@
 #include "tag/TCconsoleRun.h"
 #include "tag/TCdepfile.h"
 #include "tag/TCmapReader.h"
+#include "tag/TCnamesCommand.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
 #include "tag/TCtraceRun.h"
@@ -27,6 +28,8 @@ const char kUsage[] =
     "       jmold-tag trace --list FILE [-- COMMAND ARGS...]\n"
     "       jmold-tag deps TAGFILE OUTFILE [DEPFILE]\n"
     "       jmold-tag run -- jmold ARGS...\n"
+    "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE\n"
+    "                       SOURCE...\n"
     "\n"
     "  trace  copies standard input to standard output, pointing javac diagnostics\n"
     "         and stack-trace frames of converted files back at their source files,\n"
@@ -35,7 +38,10 @@ const char kUsage[] =
     "         each to where it was going, and ends with its exit status\n"
     "  deps   writes Make rules making OUTFILE depend on every file TAGFILE names,\n"
     "         to DEPFILE or to standard output\n"
-    "  run    runs jmold, printing its Shift-JIS console as UTF-8; ends with its status\n";
+    "  run    runs jmold, printing its Shift-JIS console as UTF-8; ends with its status\n"
+    "  names  converts every SOURCE of one program in memory and writes NAMESFILE, the\n"
+    "         generated name of every marked name for all of them (jmold -mNAMESFILE);\n"
+    "         the file is rewritten only when it changes\n";
 
 // The tab-separated fields of one line of a --list file.
 std::vector<std::string> fields(std::string_view line) {
@@ -56,6 +62,7 @@ int TCtagTool::run(int argc, char** argv) {
   if (command == "trace") return trace(argc - 2, argv + 2);
   if (command == "deps") return deps(argc - 2, argv + 2);
   if (command == "run") return runJmold(argc - 2, argv + 2);
+  if (command == "names") return TCnamesCommand().run(argc - 2, argv + 2);
   if (command == "-h" || command == "--help") return usage(stdout, 0);
   std::fprintf(stderr, "jmold-tag: unknown command %s\n", argv[1]);
   return usage(stderr, 1);

@@ -162,6 +162,24 @@ TEST_F(TagToolTest, TraceReadsVerboseDiagnostics) {
               {"src/Main.java:7: error: cannot find symbol", "  symbol:   method missing(String)"});
 }
 
+// A macro over two lines used in line 5: javac's error in its first line, which
+// a line feed of the value ends, is traced to the line of the use.
+TEST_F(TagToolTest, TraceNamesUseOfMultiLineMacro) {
+  if (!haveCommand("javac")) GTEST_SKIP() << "no javac";
+  write("src/Main.java",
+        "#define CHECK(v) String bad = v;\\\r\n"
+        "\t\tint ok = v;\r\n"
+        "public class Main {\r\n"
+        "\tvoid f() {\r\n"
+        "\t\tCHECK(1)\r\n"
+        "\t}\r\n"
+        "}\r\n");
+  convert("out/Main.java");
+  compileTraced("-J-Duser.language=en -J-Dfile.encoding=UTF-8");
+  std::string traced = read("traced.txt");
+  expectLines(traced, {"src/Main.java:5: error: incompatible types: int cannot be converted to String"});
+}
+
 struct JapaneseCase {
   const char* name;
   const char* encoding;   // javac's console encoding

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -99,13 +100,18 @@ void setLimit(int resource, long long bytes) {
   dup2(outFd, 1);
   dup2(errFd, 2);
   if (limits.closeStdout) ::close(1);
-  signal(SIGALRM, SIG_DFL);
-  signal(SIGXFSZ, SIG_DFL);
+  for (int sig : {SIGALRM, SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   setLimit(RLIMIT_FSIZE, limits.fileSizeBytes);
   setLimit(RLIMIT_AS, limits.addressSpaceBytes);
+  if (limits.userId >= 0) {
+    gid_t gid = static_cast<gid_t>(limits.userId);
+    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0) _exit(125);
+    uid_t uid = static_cast<uid_t>(limits.userId);
+    if (setresuid(uid, uid, uid) != 0) _exit(125);
+  }
   alarm(limits.timeoutSeconds);  // survives execv: a hanging tool is ended
   execv(argv[0], argv);
   _exit(127);
@@ -198,7 +204,7 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
   status_ = -1;
   // Everything the child needs is built before fork.
   std::vector<std::string> words;
-  words.push_back(JMOLD_BINARY);
+  words.push_back(program_);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -219,6 +225,7 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
     ::close(errPipe[0]);
     return status_;
   }
+  if (limits.whileRunning) limits.whileRunning(pid);
   drain(outPipe[0], errPipe[0], &console_, &errors_);
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {

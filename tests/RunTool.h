@@ -4,6 +4,7 @@
 #ifndef JMOLD_TESTS_RUNTOOL_H
 #define JMOLD_TESTS_RUNTOOL_H
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ class RunTool {
     long long addressSpaceBytes = -1;  // RLIMIT_AS (`ulimit -v`); -1 keeps it
     bool closeStdout = false;          // start the tool with descriptor 1 closed
     unsigned timeoutSeconds = 120;     // SIGALRM ends a tool that hangs
+    // Runs the tool under this user and group id (the test must be root); -1
+    // keeps the test's own.
+    int userId = -1;
+    // Called with the tool's process id once it was started, before its console
+    // is read (so the tool must not print more than a pipe holds meanwhile).
+    std::function<void(int pid)> whileRunning = nullptr;
   };
 
   // status() of a tool ended by a signal: kKilled plus the signal number, so that
@@ -43,6 +50,13 @@ class RunTool {
   static constexpr char kMsgIncludeDepth[] =
       "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  "
       "\"%s\"\n";
+  // "#includeが多すぎます %s :%d  \"%s\"\n"
+  static constexpr char kMsgIncludeCount[] =
+      "#include\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+  // "マクロの展開が大きすぎます %s :%d\n"
+  static constexpr char kMsgExpansionSize[] =
+      "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC"
+      "\x82\xDC\x82\xB7 %s :%d\n";
   // "変換に失敗しました\n"
   static constexpr char kMsgConvertFailed[] =
       "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
@@ -87,6 +101,9 @@ class RunTool {
   // The names in a folder (none of "." and ".."), sorted, joined with '|'.
   std::string listing(const std::string& relative = "") const;
 
+  // The binary that run() starts: jmold unless set (jmold-tag's tests set theirs).
+  void setProgram(const std::string& path) { program_ = path; }
+
   // Runs the tool with argv[1..] = args, its working folder dir(), stdin on
   // /dev/null. Returns status(): the exit status 0-255, kKilled + signal, or -1
   // when the tool could not be started.
@@ -121,6 +138,7 @@ class RunTool {
 
  private:
   std::string dir_;
+  std::string program_ = JMOLD_BINARY;
   std::string console_;
   std::string errors_;
   int status_ = -1;

@@ -2,6 +2,7 @@
 // usage text, switch groups, -d definitions, positional slots, the exit status and
 // the report lines of a complete run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -135,8 +136,8 @@ TEST(CommandLine, VersionShowsBannerOnly) {
   }
 }
 
-// -r reserves the rest of the argument in both name spaces before the run;
-// -m takes a names file, which is not read yet.
+// -r reserves the rest of the argument in both name spaces before the run; an
+// empty -m names no names file (names_test.cpp has the names files).
 struct ReserveCase {
   std::vector<std::string> switches;
   const char* line;  // second output line
@@ -149,7 +150,7 @@ const ReserveCase kReserveCases[] = {
     {{"-rA", "-rB"}, "_(); C(); _ = C;"},
     {{"-r"}, "_(); A(); _ = A;"},     // empty: nothing reserved
     {{"-r_A"}, "_(); A(); _ = A;"},  // one name: _A
-    {{"-rA", "-", "-mmissing.names"}, "_(); B(); _ = B;"},
+    {{"-rA", "-", "-m"}, "_(); B(); _ = B;"},
 };
 
 TEST(CommandLine, ReserveAndNamesFileSwitches) {
@@ -164,6 +165,63 @@ TEST(CommandLine, ReserveAndNamesFileSwitches) {
     EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
     EXPECT_EQ(RunTool::crlf({"", c.line}), tool.read("out.java"));
   }
+}
+
+// "入力ファイルと同じです %s\n"
+const char kMsgSameAsInput[] =
+    "\x93\xFC\x97\xCD\x83t\x83@\x83"
+    "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+// "出力ファイルが重複しています %s\n"
+const char kMsgDuplicate[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83"
+    "C\x83\x8B\x82\xAA\x8F"
+    "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
+
+struct SameFileCase {
+  std::vector<std::string> args;
+  const char* message;
+  const char* named;
+};
+
+// In the folder: in.java, its hard link hard.java, its symbolic link soft.java,
+// an old out.java and an empty folder sub.
+const SameFileCase kSameFileCases[] = {
+    {{"in.java", "o.java", "in.java"}, kMsgSameAsInput, "in.java"},
+    {{"in.java", "./in.java"}, kMsgSameAsInput, "./in.java"},
+    {{"in.java", "hard.java"}, kMsgSameAsInput, "hard.java"},
+    {{"in.java", "o.java", "o.tag", "soft.java"}, kMsgSameAsInput, "soft.java"},
+    {{"soft.java", "o.java", "in.java"}, kMsgSameAsInput, "in.java"},
+    {{"in.java", "o.java", "o.java"}, kMsgDuplicate, "o.java"},  // neither exists yet
+    {{"in.java", "out.java", "sub/../out.java"}, kMsgDuplicate, "sub/../out.java"},
+    {{"in.java", "o.java", "o.tag", "sub/../o.tag"}, kMsgDuplicate, "sub/../o.tag"},
+    {{"in.java", "o.java", "o.tag", "./o.java"}, kMsgDuplicate, "./o.java"},
+};
+
+TEST(CommandLine, OutputOverInputOrTwiceIsRefused) {
+  for (const SameFileCase& c : kSameFileCases) {
+    SCOPED_TRACE(c.named);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("in.java", "a"));
+    ASSERT_TRUE(tool.write("out.java", "old"));
+    ASSERT_TRUE(tool.makeFolder("sub"));
+    ASSERT_EQ(0, link(tool.path("in.java").c_str(), tool.path("hard.java").c_str()));
+    ASSERT_EQ(0, symlink("in.java", tool.path("soft.java").c_str()));
+    EXPECT_EQ(1, tool.run(c.args));
+    EXPECT_EQ(RunTool::started(c.args[0], c.args[1]) + RunTool::format(c.message, c.named),
+              tool.console());
+    EXPECT_EQ("hard.java|in.java|out.java|soft.java|sub", tool.listing());
+    EXPECT_EQ("a", tool.read("in.java"));
+    EXPECT_EQ("old", tool.read("out.java"));
+  }
+}
+
+// A character device takes every result: /dev/null may be named more than once.
+TEST(CommandLine, DeviceMayTakeSeveralOutputs) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("in.java", "$a"));
+  EXPECT_EQ(0, tool.run({"in.java", "/dev/null", "/dev/null", "/dev/null"}));
+  EXPECT_EQ(RunTool::started("in.java", "/dev/null") + RunTool::finished(), tool.maskedConsole());
+  EXPECT_EQ("in.java", tool.listing());
 }
 
 TEST(CommandLine, BlankAfterDefineLetterMakesPositional) {

@@ -315,3 +315,48 @@ TEST(Include, EnumWithoutBraceOrEndFails) {
 }
 
 }  // namespace
+
+// Where the inclusion number n happens when every file f<k>.h below the depth
+// includes f<k+1>.h on its lines 1 and 2 (Main.java being f0): "file:line:name".
+std::string nthInclusion(int depth, long n) {
+  long count = 0;
+  std::string where;
+  // Depth first, in line order, as the files are converted.
+  auto visit = [&](auto&& self, int k) -> bool {
+    if (k == depth) return false;
+    for (int line = 1; line <= 2; ++line) {
+      std::string file = k == 0 ? "Main.java" : "f" + std::to_string(k) + ".h";
+      if (++count == n) {
+        where = file + ":" + std::to_string(line) + ":f" + std::to_string(k + 1) + ".h";
+        return true;
+      }
+      if (self(self, k + 1)) return true;
+    }
+    return false;
+  };
+  visit(visit, 0);
+  return where;
+}
+
+// 41 small files, each including the next twice, are 2^41 - 2 inclusions within
+// the nesting limit: the 100,001st inclusion of the run is refused.
+TEST(Include, InclusionCountIsLimited) {
+  RunTool tool;
+  const int depth = 41;
+  for (int k = 0; k < depth; ++k) {
+    std::string next = "#include \"f" + std::to_string(k + 1) + ".h\"";
+    std::string name = k == 0 ? "Main.java" : "f" + std::to_string(k) + ".h";
+    ASSERT_TRUE(tool.write(name, next + "\r\n" + next + "\r\n"));
+  }
+  ASSERT_TRUE(tool.write("f41.h", "x\r\n"));
+  EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}));
+  std::string where = nthInclusion(depth, 100001);
+  size_t a = where.find(':'), b = where.rfind(':');
+  EXPECT_EQ(RunTool::started("Main.java", "out.java") +
+                RunTool::format(RunTool::kMsgIncludeCount, where.substr(0, a).c_str(),
+                                std::stoi(where.substr(a + 1, b - a - 1)),
+                                where.substr(b + 1).c_str()) +
+                RunTool::kMsgConvertFailed,
+            tool.console());
+  EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));
+}

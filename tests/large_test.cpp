@@ -8,6 +8,17 @@
 
 #include "tests/RunTool.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define JMOLD_E2E_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JMOLD_E2E_SANITIZED 1
+#endif
+#endif
+#ifndef JMOLD_E2E_SANITIZED
+#define JMOLD_E2E_SANITIZED 0
+#endif
+
 namespace {
 
 // "name\t", "name\t:1", ... "name\t:n", then the driver's empty last line.
@@ -42,4 +53,36 @@ TEST(Large, MillionEmptyLines) {
   for (long k = 0; k <= n; ++k) expected += "\r\n";
   EXPECT_TRUE(tool.read("out.java") == expected) << "output differs";
   EXPECT_TRUE(tool.read("out.tag") == numberedTags("Main.java", n)) << "tags differ";
+}
+
+// Text an expansion builds before it is put in front of the line counts toward the
+// size guard as it grows: 120 KB of source that would build 1.8 G codes (a
+// parameter repeated 30,000 times and given a 60,000-code argument; an enum value
+// naming a 60,000-code macro 30,000 times) ends with the guard's message, in an
+// address space far too small for the whole text.
+TEST(Large, BuiltExpansionsMeetTheSizeGuard) {
+  std::string repeatedParam, repeatedMacro;
+  for (int k = 0; k < 30000; ++k) {
+    repeatedParam += "x ";
+    repeatedMacro += "M ";
+  }
+  const std::string sources[] = {
+      "#define F(x) " + repeatedParam + "\r\nF(" + std::string(60000, 'a') + ");\r\n",
+      "#define M " + std::string(60000, '1') + "\r\nenum { a = " + repeatedMacro + "};\r\n",
+  };
+  for (const std::string& source : sources) {
+    RunTool tool;
+    ASSERT_TRUE(tool.write("Main.java", source));
+    RunTool::Limits limits;
+    // A sanitizer runtime cannot run in a small address space; there the
+    // message alone is checked.
+    if (!JMOLD_E2E_SANITIZED) limits.addressSpaceBytes = 512ll << 20;
+    EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}, limits));
+    EXPECT_EQ(RunTool::started("Main.java", "out.java") +
+                  RunTool::format(RunTool::kMsgExpansionSize, "Main.java", 2) +
+                  RunTool::kMsgConvertFailed,
+              tool.console())
+        << source.substr(0, 12);
+    EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));
+  }
 }

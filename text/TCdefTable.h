@@ -4,13 +4,13 @@
 #ifndef JMOLD_TEXT_TCDEFTABLE_H
 #define JMOLD_TEXT_TCDEFTABLE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "text/TChash.h"
 #include "text/TCstring.h"
 
 struct TCdefEntry {
@@ -21,7 +21,15 @@ struct TCdefEntry {
 
 class TCdefTable {
  public:
-  TCdefTable() = default;
+  // Names are hashed with a fast multiplicative hash keyed from the process's hash
+  // key. An insertion displaced this far from its home slot means the names
+  // collide under it (by chance or by design): the table changes to the process's
+  // keyed strong hash (TChash), under which no input can choose its collisions.
+  static constexpr uint32_t kMaxFastProbe = 32;
+
+  TCdefTable() : TCdefTable(false) {}
+  // strongHash starts the table on the strong hash (tests of that path).
+  explicit TCdefTable(bool strongHash);
   TCdefTable(const TCdefTable&) = delete;
   TCdefTable& operator=(const TCdefTable&) = delete;
   ~TCdefTable();
@@ -38,39 +46,66 @@ class TCdefTable {
   // Returns 1 and points *params / *value into the entry (each only when that
   // out-pointer is not null); returns 0 and leaves both untouched when absent.
   int find(const TCstring* name, const TCstring** params, const TCstring** value) const;
-  // True when an entry of that name exists. Most names the tokenizer meets are
-  // not defined; a bit per (length, first code, last code) answers most of those.
-  bool contains(std::u16string_view name) const {
-    if (name.empty() || entries_.empty()) return false;
-    uint32_t bit = filterBit(name);
-    return (filter_[bit >> 6] >> (bit & 63) & 1) && entries_.count(name) != 0;
+  // The entry of that name, or null. Most names the tokenizer meets are not
+  // defined; a bit per (length, first code, last code) answers most of those
+  // before any hashing. Valid as findValue's result.
+  const TCdefEntry* entry(std::u16string_view name) const {
+    if (name.empty() || count_ == 0 || !mayHold(name.size(), name.front(), name.back()))
+      return nullptr;
+    return lookup(name.data(), name.size());
   }
   // The same for a name of n ASCII bytes (each byte one code).
-  bool containsAscii(const char* name, size_t n) const;
+  const TCdefEntry* entryAscii(const char* name, size_t n) const {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(name);
+    if (n == 0 || count_ == 0 || !mayHold(n, b[0], b[n - 1])) return nullptr;
+    return lookup(b, n);
+  }
+  bool contains(std::u16string_view name) const { return entry(name) != nullptr; }
+  bool containsAscii(const char* name, size_t n) const { return entryAscii(name, n) != nullptr; }
   void clear();
-  uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+  uint32_t count() const { return count_; }
   // The entries in ascending order of TCstring::compare (for listings and tests).
   std::vector<const TCdefEntry*> sorted() const;
+  // True once the table has changed to the strong hash (for tests).
+  bool usesStrongHash() const { return strong_; }
 
  private:
-  const TCdefEntry* lookup(const TCstring* name) const;
-  static uint32_t filterBit(std::u16string_view name) {
-    return (static_cast<uint32_t>(name.size()) * 31 + name.front() * 7 + name.back()) & 4095;
-  }
-
-  struct Hash {
-    size_t operator()(std::u16string_view name) const {
-      uint64_t h = 1469598103934665603ull;  // FNV-1a over the codes
-      for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
-      return static_cast<size_t>(h ^ (h >> 29));
-    }
+  struct Slot {
+    TCdefEntry* entry;  // null when free
+    uint32_t hash;
   };
 
+  bool mayHold(size_t n, uint32_t first, uint32_t last) const {
+    uint32_t bit = filterBit(n, first, last);
+    return filter_[bit >> 6] >> (bit & 63) & 1;
+  }
+  static uint32_t filterBit(size_t n, uint32_t first, uint32_t last) {
+    return (static_cast<uint32_t>(n) * 31 + first * 7 + last) & 4095;
+  }
+  // Hash of the codes (char16_t) or ASCII bytes (unsigned char): a name hashes the
+  // same whichever form it is read in.
+  template <typename Code>
+  uint32_t hash(const Code* name, size_t n) const;
+  uint32_t strongHash(const char16_t* name, size_t n) const;
+  uint32_t strongHash(const unsigned char* name, size_t n) const;
+  template <typename Code>
+  const TCdefEntry* lookup(const Code* name, size_t n) const;
+  // The slot holding the name, or the free slot where it would go.
+  size_t slotOf(std::u16string_view name, uint32_t h) const;
+  void insert(TCdefEntry* entry);
+  void rebuild(size_t capacity, bool strong);
+
   // Entries live in a deque, which never moves them, and removed ones are reused.
-  // The index is keyed by a view of the entry's own name.
   std::deque<TCdefEntry> store_;
   std::vector<TCdefEntry*> free_;
-  std::unordered_map<std::u16string_view, TCdefEntry*, Hash> entries_;
+  // Open addressing with linear probing, at most half full. Every entry lies
+  // within maxProbe_ slots of its home slot, so a lookup looks at no more slots
+  // than that, however many names collide.
+  std::vector<Slot> slots_;
+  uint32_t count_ = 0;
+  uint32_t maxProbe_ = 0;
+  bool strong_ = false;
+  uint64_t key_[2];  // of the fast hash, drawn from the process's hash key
   // Bits set for every name ever added (never cleared but by clear()).
   uint64_t filter_[64] = {};
 };

@@ -1,10 +1,11 @@
-// text/TCdefTable_test.cpp: the definition table: the documented compare order of
+// text/TCdefTable_test.cpp: the definition table: the TCstring::compare order of
 // its listing, replacing a definition, refused and absent names, the out-pointers
 // of find(), removal, and a randomized check over table sizes 0 to 1000.
 #include "text/TCdefTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -230,6 +231,44 @@ TEST(TCdefTableTest, RandomTablesFindExactlyWhatIsPresent) {
     ASSERT_EQ(present.size(), order.size());
     for (size_t i = 1; i < order.size(); ++i) {
       ASSERT_EQ(1, order[i - 1]->name.compare(order[i]->name)) << "size " << size;
+    }
+  }
+}
+
+// Adds and removes interleaved, against a model, with both hashes: removal must
+// keep every other name findable, by codes and, for ASCII names, by bytes.
+TEST(TCdefTableTest, InterleavedAddsAndRemovesKeepEveryNameFindable) {
+  for (bool strong : {false, true}) {
+    SCOPED_TRACE(strong ? "strong hash" : "fast hash");
+    std::mt19937 rng(strong ? 5 : 3);
+    TCdefTable table(strong);
+    std::set<std::u16string> present;
+    for (int i = 0; i < 20000; ++i) {
+      TCstring name = randomName(&rng);
+      std::u16string codes(name.view());
+      if (rng() % 3 == 0) {
+        table.remove(&name);
+        present.erase(codes);
+      } else {
+        TCstring value("v");
+        table.add(&name, nullptr, &value);
+        present.insert(codes);
+      }
+      if (i % 97 != 0) continue;
+      ASSERT_EQ(present.size(), table.count());
+      for (const std::u16string& p : present) {
+        ASSERT_NE(nullptr, table.entry(p));
+        std::string bytes(p.begin(), p.end());
+        bool ascii = std::all_of(p.begin(), p.end(), [](char16_t c) { return c < 0x80; });
+        if (ascii) {
+          ASSERT_EQ(table.entry(p), table.entryAscii(bytes.data(), bytes.size()));
+        }
+      }
+    }
+    // The fast hash's key is drawn per process, so a run of random names may
+    // push it to the strong hash; a strong table never goes back.
+    if (strong) {
+      EXPECT_TRUE(table.usesStrongHash());
     }
   }
 }

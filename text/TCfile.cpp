@@ -2,30 +2,37 @@
 #include "text/TCfile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <climits>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // Follows symbolic links from path to the file they name, so that saving through a
 // link replaces the file and keeps the link. A dangling link names its target.
-std::string followLinks(const std::string& path) {
+// false for more links in a row than the system follows (a loop among them).
+bool followLinks(const std::string& path, std::string* out) {
   std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
+  for (int hops = 0; hops <= TCfile::kMaxLinks; ++hops) {
     struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *out = current;
+      return true;
+    }
+    if (hops == TCfile::kMaxLinks) break;
     std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t n = readlink(current.c_str(), buf.data(), buf.size() - 1);
-    if (n < 0) return current;
+    if (n < 0) return false;
     std::string link(buf.data(), static_cast<size_t>(n));
     if (!link.empty() && link[0] != '/') {
       size_t slash = current.rfind('/');
@@ -33,7 +40,8 @@ std::string followLinks(const std::string& path) {
     }
     current = link;
   }
-  return current;
+  errno = ELOOP;
+  return false;
 }
 
 std::string folderOf(const std::string& path) {
@@ -42,7 +50,95 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
+// The descriptor a name such as /dev/stdout or /proc/self/fd/3 stands for, or -1.
+// A socket there cannot be opened by name; its descriptor is written instead.
+int descriptorNamed(const char* path) {
+  static const char* const kStandard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (std::strcmp(path, kStandard[fd]) == 0) return fd;
+  }
+  static const char* const kFolders[] = {"/dev/fd/", "/proc/self/fd/"};
+  for (const char* folder : kFolders) {
+    size_t n = std::strlen(folder);
+    if (std::strncmp(path, folder, n) != 0 || !path[n]) continue;
+    char* end;
+    long fd = std::strtol(path + n, &end, 10);
+    if (*end == '\0' && fd >= 0 && fd <= INT_MAX) return static_cast<int>(fd);
+  }
+  return -1;
+}
+
+// The temporary files being written, for the signal handler to remove. A slot is
+// filled and emptied with those signals blocked, so the handler never sees half a
+// name, nor a name already renamed over its target.
+struct PendingTemporary {
+  volatile sig_atomic_t used;
+  char path[PATH_MAX];
+};
+PendingTemporary pendingTemporaries[4];
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Blocks the cleanup signals for the life of the object.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kCleanupSignals) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void registerTemporary(const char* path) {
+  size_t n = std::strlen(path);
+  if (n >= PATH_MAX) return;
+  for (PendingTemporary& slot : pendingTemporaries) {
+    if (slot.used) continue;
+    std::memcpy(slot.path, path, n + 1);
+    slot.used = 1;
+    return;
+  }
+}
+
+void unregisterTemporary(const char* path) {
+  for (PendingTemporary& slot : pendingTemporaries) {
+    if (slot.used && std::strcmp(slot.path, path) == 0) slot.used = 0;
+  }
+}
+
+// Removes the temporary files, then ends the process as the signal would have.
+void removeTemporariesAndReraise(int sig) {
+  for (PendingTemporary& slot : pendingTemporaries) {
+    if (slot.used) unlink(slot.path);
+  }
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
 }  // namespace
+
+void TCfile::removeTemporariesOnSignals() {
+  for (int sig : kCleanupSignals) {
+    struct sigaction old;
+    // A signal ignored when the tool started (nohup, a background job) stays so.
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction act;
+    std::memset(&act, 0, sizeof act);
+    act.sa_handler = removeTemporariesAndReraise;
+    sigfillset(&act.sa_mask);
+    sigaction(sig, &act, nullptr);
+  }
+}
 
 TCfile::~TCfile() { close(); }
 
@@ -62,28 +158,34 @@ int TCfile::open(const char* path, Access access) {
 
 int TCfile::openForSave(const char* path) {
   if (!*path) return 0;  // no file has an empty name
-  std::string target = followLinks(path);
   struct stat st;
-  bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    // Devices and FIFOs cannot be replaced: write to them directly.
-    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return 0;
-    fd_ = fd;
-    path_ = path;
-    return 1;
+  if (stat(path, &st) == 0) {
+    // Devices, FIFOs, pipes and sockets cannot be replaced: write to them directly.
+    if (!S_ISREG(st.st_mode)) return openDirect(path);
+  } else if (errno == ELOOP) {
+    return 0;  // a link loop, or more links than the system follows
   }
+  std::string target;
+  if (!followLinks(path, &target)) return 0;
+  bool exists = stat(target.c_str(), &st) == 0;
   if (exists) {
     // A target we could not write in place must still fail the save.
     int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (probe < 0) return 0;
     ::close(probe);
+    // Replacing would break the other links, or give the file our owner.
+    if (st.st_nlink > 1 || st.st_uid != geteuid()) return openInPlace(path, target);
   }
   std::string pattern = folderOf(target) + ".jmold-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return 0;
+  int fd;
+  {
+    SignalsHeld held;
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) registerTemporary(name.data());
+  }
+  if (fd < 0) return exists ? openInPlace(path, target) : 0;
   mode_t mode;
   if (exists) {
     mode = st.st_mode & 07777;
@@ -97,6 +199,28 @@ int TCfile::openForSave(const char* path) {
   path_ = path;
   target_ = target;
   temporary_ = name.data();
+  return 1;
+}
+
+int TCfile::openDirect(const char* path) {
+  int fd = ::open(path, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENXIO) {
+    int named = descriptorNamed(path);
+    if (named >= 0) fd = fcntl(named, F_DUPFD_CLOEXEC, 0);
+  }
+  if (fd < 0) return 0;
+  fd_ = fd;
+  path_ = path;
+  return 1;
+}
+
+// Written over its old bytes, so a failure part way leaves the file partly new.
+int TCfile::openInPlace(const char* path, const std::string& target) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return 0;
+  fd_ = fd;
+  path_ = path;
+  inPlace_ = true;
   return 1;
 }
 
@@ -188,19 +312,29 @@ int TCfile::seek(int64_t position) {
 }
 
 void TCfile::removeTemporary() {
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    SignalsHeld held;
+    unlink(temporary_.c_str());
+    unregisterTemporary(temporary_.c_str());
+  }
   temporary_.clear();
   target_.clear();
+  inPlace_ = false;
 }
 
 int TCfile::commit() {
   if (!isOpen()) return 0;
   bool ok = !failed_;
+  if (ok && inPlace_ && fsync(fd_) != 0) ok = false;
   if (::close(fd_) != 0) ok = false;
   fd_ = -1;
   if (ok && !temporary_.empty()) {
+    SignalsHeld held;
     ok = rename(temporary_.c_str(), target_.c_str()) == 0;
-    if (ok) temporary_.clear();
+    if (ok) {
+      unregisterTemporary(temporary_.c_str());
+      temporary_.clear();
+    }
   }
   removeTemporary();
   path_.clear();

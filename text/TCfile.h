@@ -2,6 +2,9 @@
 // existing file to read it, or open a file to save; read, write, position, close.
 // A save to a regular file goes to a temporary file in the same folder that
 // replaces the target only on commit(), so a failed save never leaves a partial file.
+// Where replacing is impossible or would change more than the bytes (the folder
+// takes no new file, the file has other links or another owner), the file is
+// written in place, which is not atomic.
 #ifndef JMOLD_TEXT_TCFILE_H
 #define JMOLD_TEXT_TCFILE_H
 
@@ -18,11 +21,18 @@ class TCfile {
   TCfile& operator=(const TCfile&) = delete;
   virtual ~TCfile();
 
+  // Links in a row a save follows; one more fails it, as the system's own lookup
+  // does.
+  static constexpr int kMaxLinks = 40;
+
   // Read: opens an existing file read-only. Write: prepares a save of path (see
-  // above; a target that exists and is not a regular file, such as /dev/full or a
-  // FIFO, is opened and truncated directly). Returns 1 on success; 0 when this
-  // object already holds a file or the platform refuses.
+  // above; a target that exists and is not a regular file, such as /dev/full, a
+  // FIFO or /dev/stdout on a pipe, is opened and truncated directly). Returns 1 on
+  // success; 0 when this object already holds a file or the platform refuses.
   int open(const char* path, Access access);
+  // Makes SIGINT, SIGTERM and SIGHUP (each unless ignored already) remove the
+  // temporary files of saves in progress, then end the process as they would.
+  static void removeTemporariesOnSignals();
   // Bytes read, 0 at the end of the file; -1 on a read error.
   virtual long read(void* buffer, size_t n);
   // Writes all n bytes, retrying short writes; returns 1, or 0 once any write
@@ -54,13 +64,16 @@ class TCfile {
 
  private:
   int openForSave(const char* path);
+  int openDirect(const char* path);
+  int openInPlace(const char* path, const std::string& target);
   void removeTemporary();
 
   int fd_ = -1;
   bool failed_ = false;
   std::string path_;
   std::string target_;     // the file a temporary replaces, symbolic links followed
-  std::string temporary_;  // empty when writing directly
+  std::string temporary_;  // empty when writing directly or in place
+  bool inPlace_ = false;   // over the target's own bytes: synced on commit
 };
 
 #endif  // JMOLD_TEXT_TCFILE_H

@@ -61,6 +61,12 @@ bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
   return true;
 }
 
+// The first c in [p, end), or end when there is none.
+char* nextByte(char* p, char* end, char c) {
+  char* found = static_cast<char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
+  return found ? found : end;
+}
+
 }  // namespace
 
 TCobjText::~TCobjText() = default;
@@ -128,15 +134,18 @@ void TCobjText::removeLine(long i) {
 }
 
 // Lines end at CR LF, LF CR, CR or LF. Each terminator's first byte becomes the
-// line's 0; the spare byte after the buffer ends the last line.
+// line's 0; the spare byte after the buffer ends the last line. The next CR and
+// the next LF are each searched for once and kept until the split passes them, so
+// a file of one line-end style is not rescanned to its end for every line.
 void TCobjText::splitInto(char* bytes, size_t n) {
   char* p = bytes;
   char* end = bytes + n;
+  char* cr = nullptr;
+  char* lf = nullptr;
   while (p < end) {
-    char* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    char* stop = lf ? lf : end;
-    char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-    char* q = cr ? cr : stop;
+    if (!cr || cr < p) cr = nextByte(p, end, '\r');
+    if (!lf || lf < p) lf = nextByte(p, end, '\n');
+    char* q = cr < lf ? cr : lf;
     lines_.push_back(Line{p, static_cast<size_t>(q - p)});
     if (q == end) {
       *q = '\0';

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-}  // namespace
-
 // Class of every code up to 0xFF, in rows of sixteen.
 const unsigned char TCstring::kClassTable[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0,  // 0x00
@@ -30,10 +26,8 @@ const unsigned char TCstring::kClassTable[256] = {
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xF0
 };
 
-namespace {
-
 // Bytes a Shift-JIS character starts with: 1 single, 2 lead, 0 dropped.
-const unsigned char kBytes[256] = {
+const unsigned char TCstring::kByteTable[256] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0x00
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0x10
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0x20
@@ -51,8 +45,6 @@ const unsigned char kBytes[256] = {
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xE0 leads
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0,  // 0xF0 leads to 0xFC
 };
-
-}  // namespace
 
 TCstring::TCstring(const char* text) { assign(text); }
 
@@ -84,9 +76,6 @@ TCstring& TCstring::operator=(TCstring&& other) noexcept {
 
 TCstring::~TCstring() { delete[] buf_; }
 
-
-int TCstring::charBytes(const char* p) { return kBytes[static_cast<unsigned char>(*p)]; }
-
 uint32_t TCstring::countChars(const char* text) {
   return text ? countChars(text, std::strlen(text)) : 0;
 }
@@ -94,7 +83,7 @@ uint32_t TCstring::countChars(const char* text) {
 uint32_t TCstring::countChars(const char* text, size_t bytes) {
   uint32_t n = 0;
   for (size_t i = 0; i < bytes;) {
-    int b = kBytes[static_cast<unsigned char>(text[i])];
+    int b = kByteTable[static_cast<unsigned char>(text[i])];
     if (b == 0) {
       ++i;
       continue;
@@ -181,7 +170,7 @@ int32_t TCstring::toInt(int consume) {
     base = 16;
     i += 2;
   }
-  uint32_t value = 0;  // unsigned, so the documented wrap is defined behaviour
+  uint32_t value = 0;  // unsigned: a number past 32 bits wraps, without undefined behaviour
   for (;; ++i) {
     uint32_t c = at(i), digit;
     if (c >= '0' && c <= '9') {
@@ -221,7 +210,7 @@ uint32_t TCstring::decodeInto(char16_t* out, const char* text, size_t bytes) con
       ++i;
       continue;
     }
-    int kind = kBytes[b];
+    int kind = kByteTable[b];
     if (kind == 0) {
       ++i;
     } else if (kind == 1 || i + 1 == bytes) {

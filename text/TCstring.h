@@ -48,6 +48,12 @@ class TCstring {
   static bool isBlank(uint32_t code) { return code == ' ' || code == '\t'; }
   // The class of every code up to 0xFF.
   static const unsigned char kClassTable[256];
+  // What each byte of undecoded Shift-JIS text is where a character starts: 1 a
+  // character of its own, 2 the lead byte of a pair, 0 a byte that decoding drops.
+  // Every scanner of undecoded bytes takes its rules from this one table.
+  static const unsigned char kByteTable[256];
+  static bool isLeadByte(unsigned char b) { return kByteTable[b] == 2; }
+  static bool isDroppedByte(unsigned char b) { return kByteTable[b] == 0; }
 
   // 1 when both hold the same codes, else 0.
   int equals(const TCstring& other) const;
@@ -94,7 +100,7 @@ class TCstring {
   const char16_t* data() const { return buf_ + start_; }
 
   // 1 for a one-byte character, 2 for a lead byte, 0 for a byte that gives no code.
-  static int charBytes(const char* p);
+  static int charBytes(const char* p) { return kByteTable[static_cast<unsigned char>(*p)]; }
   // Number of codes that reading the zero-terminated text gives.
   static uint32_t countChars(const char* text);
   static uint32_t countChars(const char* text, size_t bytes);

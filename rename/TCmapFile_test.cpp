@@ -1,7 +1,7 @@
-// driver/TCmapFile_test.cpp: the rename map file byte for byte (the Game example, an
+// rename/TCmapFile_test.cpp: the rename map file byte for byte (the Game example, an
 // empty map, code order, fillers counted in bytes, names never cut) and what the
 // writer reports for a map it cannot create or cannot write.
-#include "driver/TCmapFile.h"
+#include "rename/TCmapFile.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -1,0 +1,52 @@
+// driver/TCconsole.h: jmold's console text is Shift-JIS. On a terminal whose
+// locale uses another character set the same text is shown converted to it, so
+// the first words a user reads are not mojibake; anywhere else (pipes, files,
+// builds, tests) the bytes go out exactly as printed.
+#ifndef JMOLD_DRIVER_TCCONSOLE_H
+#define JMOLD_DRIVER_TCCONSOLE_H
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class TCconsole {
+ public:
+  TCconsole() = default;
+  TCconsole(const TCconsole&) = delete;
+  TCconsole& operator=(const TCconsole&) = delete;
+  // Shows what is still pending and gives stdout back.
+  ~TCconsole();
+
+  // When standard output is a terminal and the character set of the locale the
+  // environment names is not Shift-JIS, makes stdout a stream that converts to
+  // it. The locale is set back to "C" before returning, so nothing else in the
+  // run depends on the environment.
+  void attach();
+  // Converts and writes what is pending, then restores stdout. Safe to repeat.
+  void detach();
+
+  // True for the names glibc gives Shift-JIS and its Windows form.
+  static bool isShiftJis(const char* codeset);
+
+ private:
+  // The character set of the locale the environment names, read with the
+  // locale set from it; the locale is "C" again afterwards.
+  static std::string localeCodeset();
+  // Called by stdio, so nothing may be thrown through them.
+  static ssize_t writeHook(void* cookie, const char* data, size_t size) noexcept;
+  static int closeHook(void* cookie) noexcept;
+  // Converts and writes the complete lines of pending_; all of it when final.
+  bool flushLines(bool final) noexcept;
+  void convertLine(std::string_view line, std::string* out) const;
+  void convertText(std::string_view text, std::string* out) const;
+
+  void* converter_ = nullptr;  // the iconv descriptor, Shift-JIS to the locale's set
+  bool utf8_ = false;          // the terminal speaks UTF-8
+  std::string pending_;        // bytes printed after the last line feed written
+  FILE* stream_ = nullptr;     // the converting stream while attached
+  FILE* original_ = nullptr;   // stdout before attach
+};
+
+#endif  // JMOLD_DRIVER_TCCONSOLE_H

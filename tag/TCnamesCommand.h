@@ -1,0 +1,38 @@
+// tag/TCnamesCommand.h: "jmold-tag names", which makes a program's names file.
+// Every source is converted in memory as jmold would convert it with the same -d
+// and -r switches; nothing but the names file (and the depfile) is written, and
+// the names file only when its bytes change, so that a build sees no change
+// until a marked name is added or removed.
+#ifndef JMOLD_TAG_TCNAMESCOMMAND_H
+#define JMOLD_TAG_TCNAMESCOMMAND_H
+
+#include <string>
+#include <vector>
+
+class TCdepfile;
+class TCprogramNames;
+
+class TCnamesCommand {
+ public:
+  // argv holds the arguments after "names". Returns 0, or 1 after a message on
+  // standard error (a bad command line also shows the usage line).
+  int run(int argc, char** argv);
+
+ private:
+  // false after a message when the command line is wrong.
+  bool parse(int argc, char** argv);
+  // Converts one source into names and, when not null, depfile; false after the
+  // engine's message.
+  bool convert(const char* source, TCprogramNames* names, TCdepfile* depfile) const;
+  // false after a message when an output would replace a source.
+  bool outputsAreNoSources() const;
+  static bool writeIfChanged(const char* path, const std::string& bytes);
+
+  std::vector<const char*> defines_;
+  std::vector<const char*> reserved_;
+  std::vector<const char*> sources_;
+  const char* namesFile_ = nullptr;
+  const char* depfile_ = nullptr;
+};
+
+#endif  // JMOLD_TAG_TCNAMESCOMMAND_H

@@ -1,0 +1,162 @@
+// tag/names_test.cpp: "jmold-tag names" through the binary: the names file of a
+// program with known counts, its independence of the order of the sources, the
+// depfile, leaving an unchanged file alone, and the failures that write nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/RunTool.h"
+
+namespace {
+
+const std::string kRule = std::string(80, '-') + "\n";
+// "関数名変更数\t" and "変数名変更数\t" before each count.
+const std::string kFunctionCount = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
+const std::string kVariableCount = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
+
+std::string namesFile(const std::string& functions, const std::string& variables) {
+  return kRule + kFunctionCount + functions + kRule + kVariableCount + variables + kRule;
+}
+
+// Uses over both sources: tick 2, tock 1 (functions); hits 3, misses 2, Zeta 1,
+// score 1, and extra 1 with -dEXTRA (variables). The header of B reserves the
+// variable name B for the whole program.
+const char kA[] =
+    "class A {\r\n"
+    "  int $hits, $misses;\r\n"
+    "#ifdef EXTRA\r\n"
+    "  int $extra;\r\n"
+    "#endif\r\n"
+    "  void $tick() { $hits++; $hits++; }\r\n"
+    "}\r\n";
+const char kB[] =
+    "#include \"inc/b.h\"\r\n"
+    "class B { void $tick() { } void $tock() { } int x = $misses + $score + $Zeta; }\r\n";
+const char kBHeader[] = "#pragma reserve_var B\r\n";
+
+class NamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tool_.setProgram(JMOLD_TAG_BINARY);
+    ASSERT_TRUE(tool_.write("src/A.java", kA));
+    ASSERT_TRUE(tool_.write("src/B.java", kB));
+    ASSERT_TRUE(tool_.write("src/inc/b.h", kBHeader));
+  }
+  int names(std::vector<std::string> args) {
+    args.insert(args.begin(), "names");
+    return tool_.run(args);
+  }
+  // Modification time of a file in nanoseconds; -1 when it does not exist.
+  long long mtime(const std::string& name) const {
+    struct stat st;
+    if (stat(tool_.path(name).c_str(), &st) != 0) return -1;
+    return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  }
+  // Puts a file's modification time back a day, so that any rewrite shows.
+  void age(const std::string& name) const {
+    struct timeval times[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
+    ASSERT_EQ(0, utimes(tool_.path(name).c_str(), times));
+  }
+  RunTool tool_;
+};
+
+TEST_F(NamesTest, MostUsedNamesGetTheShortestNames) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> switches;
+    std::string names;
+  };
+  const Case kCases[] = {
+      {"plain: B is skipped as reserved in a header of B.java",
+       {},
+       namesFile("2\n\ttick -> _\n\ttock -> A\n",
+                 "4\n\tZeta   -> C\n\thits   -> _\n\tmisses -> A\n\tscore  -> D\n")},
+      {"-r and -d act as they do for jmold",
+       {"-r_", "-dEXTRA"},
+       namesFile("2\n\ttick -> A\n\ttock -> B\n",
+                 "5\n\tZeta   -> D\n\textra  -> E\n\thits   -> A\n\tmisses -> C\n\tscore  -> F\n")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.switches;
+    args.insert(args.end(), {"-o", "p.names", "src/A.java", "src/B.java"});
+    EXPECT_EQ(0, names(args));
+    EXPECT_EQ("", tool_.console() + tool_.errors());
+    EXPECT_EQ(c.names, tool_.read("p.names"));
+  }
+}
+
+TEST_F(NamesTest, SameBytesWhateverTheOrderOfTheSources) {
+  ASSERT_EQ(0, names({"-o", "ab.names", "src/A.java", "src/B.java"}));
+  ASSERT_EQ(0, names({"src/B.java", "-o", "ba.names", "src/A.java", "src/B.java"}));
+  EXPECT_EQ(tool_.read("ab.names"), tool_.read("ba.names"));
+}
+
+TEST_F(NamesTest, DepfileNamesEverySourceAndIncludedFile) {
+  ASSERT_EQ(0, names({"--depfile", "p.names.d", "-o", "p.names", "src/A.java", "src/B.java"}));
+  EXPECT_EQ("p.names: src/A.java src/B.java src/inc/b.h\nsrc/B.java:\nsrc/inc/b.h:\n",
+            tool_.read("p.names.d"));
+}
+
+TEST_F(NamesTest, RewrittenOnlyWhenAMarkedNameChanges) {
+  ASSERT_EQ(0, names({"-o", "p.names", "src/A.java", "src/B.java"}));
+  age("p.names");
+  long long before = mtime("p.names");
+  // A change of text, not of names: the file keeps its time, so nothing reconverts.
+  ASSERT_TRUE(tool_.write("src/A.java", std::string(kA) + "// more\r\n"));
+  ASSERT_EQ(0, names({"-o", "p.names", "src/A.java", "src/B.java"}));
+  EXPECT_EQ(before, mtime("p.names"));
+  ASSERT_TRUE(tool_.write("src/A.java", std::string(kA) + "int $added;\r\n"));
+  ASSERT_EQ(0, names({"-o", "p.names", "src/A.java", "src/B.java"}));
+  EXPECT_NE(before, mtime("p.names"));
+  EXPECT_NE(std::string::npos, tool_.read("p.names").find("\tadded  -> "));
+}
+
+TEST_F(NamesTest, FailuresWriteNothing) {
+  const std::string kOld = "old names\n";
+  ASSERT_TRUE(tool_.write("src/Bad.java", "class Bad {\r\n#include \"missing.h\"\r\n}\r\n"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string errors;
+  };
+  const Case kCases[] = {
+      {"a source that fails to convert shows the engine's message in UTF-8",
+       {"-o", "p.names", "--depfile", "p.d", "src/A.java", "src/Bad.java"},
+       // "ファイルが開けません src/Bad.java :2  \"missing.h\""
+       "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C\xE9\x96\x8B\xE3\x81\x91"
+       "\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93 src/Bad.java :2  \"missing.h\"\n"},
+      {"a source that cannot be read", {"-o", "p.names", "src/None.java"},
+       "jmold-tag: cannot read src/None.java\n"},
+      {"the names file would replace a source", {"-o", "src/A.java", "src/A.java"},
+       "jmold-tag: names: src/A.java would replace the source src/A.java\n"},
+      {"no names file", {"src/A.java"},
+       "jmold-tag: names: no -o NAMESFILE\n"
+       "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
+       "SOURCE...\n"},
+      {"no source", {"-o", "p.names"},
+       "jmold-tag: names: no SOURCE\n"
+       "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
+       "SOURCE...\n"},
+      {"an unknown option", {"-x", "-o", "p.names", "src/A.java"},
+       "jmold-tag: names: unknown option -x\n"
+       "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
+       "SOURCE...\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(tool_.write("p.names", kOld));
+    ASSERT_TRUE(tool_.write("p.d", kOld));
+    EXPECT_EQ(1, names(c.args));
+    EXPECT_EQ("", tool_.console());
+    EXPECT_EQ(c.errors, tool_.errors());
+    EXPECT_EQ(kOld, tool_.read("p.names"));
+    EXPECT_EQ(kOld, tool_.read("p.d"));
+    EXPECT_EQ(kA, tool_.read("src/A.java"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// tests/save_test.cpp: saves through the binary where the target is odd or the save
+// is cut short: signals during a save, a FIFO whose reader quits, the console as a
+// target, link loops and long chains, folders that take no new file, files with
+// other links or another owner, and source names holding a line break.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "tests/RunTool.h"
+
+namespace {
+
+// The user an unprivileged run is made as when the tests run as root.
+const int kNobody = 65534;
+
+// "a" gives the empty first line, "a" and the driver's empty last line.
+const char kSource[] = "a\r\n";
+const char kOutput[] = "\r\na\r\n";
+const char kMapRule[] =
+    "--------------------------------------------------------------------------------\n";
+// "関数名変更数\t0\n", "変数名変更数\t0\n"
+const std::string kEmptyMap = std::string(kMapRule) +
+                              "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kMapRule +
+                              "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kMapRule;
+// "ファイル名に改行が含まれています %s\n", and with the including file and line.
+const char kMsgLineBreakInName[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
+const char kMsgLineBreakInInclude[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+
+std::string started(const std::string& out = "out.java") {
+  return RunTool::started("Main.java", out);
+}
+std::string cannotSave(const std::string& name) {
+  return RunTool::format(RunTool::kMsgCannotSave, name.c_str());
+}
+std::string tags() { return RunTool::tags("Main.java", "0 1"); }
+
+ino_t inode(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::string linkText(const std::string& path) {
+  char buf[PATH_MAX];
+  ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+  return n < 0 ? RunTool::kNoFile : std::string(buf, static_cast<size_t>(n));
+}
+
+// Waits up to a minute for a file whose name starts with ".jmold-" to be created
+// in the watched folder; true when one was.
+bool awaitTemporary(int watch) {
+  alignas(struct inotify_event) char buf[4096];
+  for (;;) {
+    struct pollfd p = {watch, POLLIN, 0};
+    if (poll(&p, 1, 60000) <= 0) return false;
+    ssize_t n = read(watch, buf, sizeof buf);
+    if (n <= 0) return false;
+    for (char* at = buf; at < buf + n;) {
+      auto* e = reinterpret_cast<struct inotify_event*>(at);
+      if (e->len && std::string(e->name).rfind(".jmold-", 0) == 0) return true;
+      at += sizeof(struct inotify_event) + e->len;
+    }
+  }
+}
+
+// A signal that arrives while the output is being written: the temporary file is
+// removed, the old output keeps its bytes, and the tool ends by that signal.
+TEST(Save, SignalDuringSaveRemovesTheTemporaryFile) {
+  std::string source;
+  for (int k = 0; k < 2000000; ++k) source += "int value = 12345;\r\n";
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    bool caught = false;
+    // The signal is sent the moment the temporary file appears, long before 40 MB
+    // are written; should the save still win the race, it is run again.
+    for (int attempt = 0; attempt < 3 && !caught; ++attempt) {
+      RunTool tool;
+      ASSERT_TRUE(tool.write("Main.java", source));
+      ASSERT_TRUE(tool.write("out.java", "old\r\n"));
+      int watch = inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(inotify_add_watch(watch, tool.dir().c_str(), IN_CREATE), 0);
+      RunTool::Limits limits;
+      limits.whileRunning = [&](int pid) {
+        if (awaitTemporary(watch)) kill(pid, sig);
+      };
+      int status = tool.run({"Main.java", "out.java"}, limits);
+      close(watch);
+      if (status == 0) continue;
+      caught = true;
+      EXPECT_EQ(RunTool::kKilled + sig, status);
+      EXPECT_EQ("Main.java|out.java", tool.listing());
+      EXPECT_EQ("old\r\n", tool.read("out.java"));
+    }
+    if (!caught) GTEST_SKIP() << "every save ended before its signal arrived";
+  }
+}
+
+// A reader that quits is a failed save, not a silent death by SIGPIPE.
+TEST(Save, FifoWhoseReaderQuitsFailsTheSave) {
+  std::string source;
+  for (int k = 0; k < 100000; ++k) source += "int value = 12345;\r\n";
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main.java", source));
+  ASSERT_EQ(0, mkfifo(tool.path("fifo").c_str(), 0666));
+  RunTool::Limits limits;
+  limits.whileRunning = [&](int) {
+    int fd = open(tool.path("fifo").c_str(), O_RDONLY | O_CLOEXEC);
+    char c;
+    if (fd >= 0 && read(fd, &c, 1) >= 0) close(fd);
+  };
+  EXPECT_EQ(1, tool.run({"Main.java", "fifo"}, limits));
+  EXPECT_EQ(started("fifo") + cannotSave("fifo"), tool.console());
+}
+
+// /dev/stdout on a pipe is written to directly, as output, tag or map file.
+TEST(Save, ConsoleAsTarget) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string console;  // between the start and the end of the run
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+  const Case cases[] = {
+      {{"Main.java", "/dev/stdout"}, kOutput, {}},
+      {{"Main.java", "out.java", "/dev/stdout"}, tags(), {{"out.java", kOutput}}},
+      {{"Main.java", "out.java", "out.tag", "/dev/stdout"},
+       kEmptyMap,
+       {{"out.java", kOutput}, {"out.tag", tags()}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " in slot " + std::to_string(c.args.size()));
+    RunTool tool;
+    ASSERT_TRUE(tool.write("Main.java", kSource));
+    EXPECT_EQ(0, tool.run(c.args));
+    EXPECT_EQ(started(c.args[1]) + c.console + RunTool::finished(), tool.maskedConsole());
+    for (const auto& f : c.files) EXPECT_EQ(f.second, tool.read(f.first));
+  }
+}
+
+// More links in a row than the system follows, or a loop: the save fails as
+// open() would, and every link stays as it was. 40 links are followed.
+TEST(Save, LinkChains) {
+  for (int links : {40, 41, 0}) {
+    SCOPED_TRACE(links);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("Main.java", kSource));
+    ASSERT_TRUE(tool.write("file", "old\r\n"));
+    std::vector<std::string> names;
+    if (links == 0) {  // a loop of two
+      names = {"l0", "l1"};
+      ASSERT_EQ(0, symlink("l1", tool.path("l0").c_str()));
+      ASSERT_EQ(0, symlink("l0", tool.path("l1").c_str()));
+    } else {
+      for (int k = 0; k < links; ++k) {
+        names.push_back("l" + std::to_string(k));
+        std::string next = k + 1 < links ? "l" + std::to_string(k + 1) : "file";
+        ASSERT_EQ(0, symlink(next.c_str(), tool.path(names.back()).c_str()));
+      }
+    }
+    bool follows = links == 40;
+    EXPECT_EQ(follows ? 0 : 1, tool.run({"Main.java", "l0"}));
+    if (!follows) {
+      EXPECT_EQ(started("l0") + cannotSave("l0"), tool.console());
+    }
+    EXPECT_EQ(follows ? kOutput : "old\r\n", tool.read("file"));
+    for (size_t k = 0; k < names.size(); ++k) {
+      std::string next = k + 1 < names.size() ? names[k + 1] : links ? "file" : "l0";
+      EXPECT_EQ(next, linkText(tool.path(names[k])));
+    }
+  }
+}
+
+// Where the folder takes no new file, or replacing would break other links or
+// change the owner, the file is written in place: same inode, new bytes.
+TEST(Save, InPlaceWhereReplacingWouldNotDo) {
+  enum Kind { ReadOnlyFolder, HardLink, OtherOwner };
+  for (Kind kind : {ReadOnlyFolder, HardLink, OtherOwner}) {
+    SCOPED_TRACE(kind);
+    bool root = geteuid() == 0;
+    if (kind == OtherOwner && !root) {
+      std::printf("skipped: only root can give a file another owner\n");
+      continue;
+    }
+    RunTool tool;
+    ASSERT_TRUE(tool.write("Main.java", kSource));
+    for (const char* name : {"out.java", "out.tag", "out.map"}) {
+      ASSERT_TRUE(tool.write(name, "old\r\n"));
+      ASSERT_EQ(0, chmod(tool.path(name).c_str(), 0666));
+    }
+    ino_t before = inode(tool.path("out.java"));
+    RunTool::Limits limits;
+    if (kind == HardLink) {
+      ASSERT_EQ(0, link(tool.path("out.java").c_str(), tool.path("other").c_str()));
+    }
+    if (kind == OtherOwner) {
+      ASSERT_EQ(0, chown(tool.path("out.java").c_str(), kNobody, kNobody));
+    }
+    if (kind == ReadOnlyFolder) {
+      ASSERT_EQ(0, chmod(tool.dir().c_str(), 0555));
+      if (root) limits.userId = kNobody;  // root would create the file anyway
+    }
+    EXPECT_EQ(0, tool.run({"Main.java", "out.java", "out.tag", "out.map"}, limits));
+    chmod(tool.dir().c_str(), 0700);
+    EXPECT_EQ(kOutput, tool.read("out.java"));
+    EXPECT_EQ(tags(), tool.read("out.tag"));
+    EXPECT_EQ(kEmptyMap, tool.read("out.map"));
+    EXPECT_EQ(before, inode(tool.path("out.java")));
+    if (kind == HardLink) {
+      EXPECT_EQ(kOutput, tool.read("other"));
+    }
+    struct stat st;
+    ASSERT_EQ(0, stat(tool.path("out.java").c_str(), &st));
+    if (kind == OtherOwner) {
+      EXPECT_EQ(static_cast<uid_t>(kNobody), st.st_uid);
+    }
+    EXPECT_EQ(kind == HardLink ? "Main.java|other|out.java|out.map|out.tag"
+                               : "Main.java|out.java|out.map|out.tag",
+              tool.listing());
+  }
+}
+
+// A map that is there but can be neither replaced nor written is a failed save,
+// since an old map left as it was would be taken for this run's.
+TEST(Save, MapThatCannotBeReplacedFails) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main.java", kSource));
+  ASSERT_TRUE(tool.write("out.map", "old map\n"));
+  ASSERT_EQ(0, chmod(tool.path("out.map").c_str(), 0444));
+  ASSERT_TRUE(tool.makeFolder("out"));
+  ASSERT_EQ(0, chmod(tool.path("out").c_str(), 0777));
+  ASSERT_EQ(0, chmod(tool.dir().c_str(), 0555));
+  RunTool::Limits limits;
+  if (geteuid() == 0) limits.userId = kNobody;
+  EXPECT_EQ(1, tool.run({"Main.java", "out/out.java", "out/out.tag", "out.map"}, limits));
+  chmod(tool.dir().c_str(), 0700);
+  EXPECT_EQ(started("out/out.java") + cannotSave("out.map"), tool.console());
+  EXPECT_EQ("old map\n", tool.read("out.map"));
+  EXPECT_EQ(kOutput, tool.read("out/out.java"));
+}
+
+// A source name with a line break would split its tag lines: refused.
+TEST(Save, SourceNameWithLineBreakIsRefused) {
+  RunTool tool;
+  const std::string name = "in\nput.java";
+  ASSERT_TRUE(tool.write(name, kSource));
+  EXPECT_EQ(1, tool.run({name, "out.java", "out.tag"}));
+  EXPECT_EQ(RunTool::started(name, "out.java") +
+                RunTool::format(kMsgLineBreakInName, name.c_str()),
+            tool.console());
+  EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));
+
+  // An include name taken from replacement text can hold a line feed.
+  RunTool nested;
+  ASSERT_TRUE(nested.write("Main.java", "#define X #include \"a\\\r\nb.h\"\r\nX\r\n"));
+  ASSERT_TRUE(nested.write("a\\\nb.h", kSource));
+  EXPECT_EQ(1, nested.run({"Main.java", "out.java", "out.tag"}));
+  EXPECT_EQ(started() + RunTool::format(kMsgLineBreakInInclude, "Main.java", 3, "a\\\nb.h") +
+                RunTool::kMsgConvertFailed,
+            nested.console());
+}
+
+}  // namespace
