@@ -15,6 +15,7 @@
 #include "engine/TCconvert.h"
 #include "engine/TCloader.h"
 #include "rename/TCrenameTable.h"
+#include "tests/support/Messages.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
 
@@ -31,18 +32,9 @@ class ConvertFixture : public testing::Test {
     std::map<std::string, std::string> files_;
   };
 
-  // The engine's messages as printf formats (Shift-JIS bytes).
-  static const char kMsgNoParen[];     // "#define()文が不正です %s :%d\n"
-  static const char kMsgTooFew[];      // "...(引数の数が一致しません) %s :%d\n"
-  static const char kMsgMismatch[];    // "...(引数が一致しません) %s :%d\n"
-  static const char kMsgCannotOpen[];  // "ファイルが開けません %s :%d  \"%s\"\n"
-  static const char kMsgTooDeep[];     // "#includeのネストが深すぎます %s :%d  \"%s\"\n"
-  static const char kMsgBadEnum[];     // "enum文が不正です %s :%d\n"
-  static const char kMsgTooMany[];     // "マクロの展開が多すぎます %s :%d\n"
-  static const char kMsgTooBig[];      // "マクロの展開が大きすぎます %s :%d\n"
-
-  // One message as the engine prints it for the file name and line (and, for the
-  // include messages, the file name as written).
+  // One message (a format of tests/support/Messages.h) as the engine prints it for
+  // the file name and line (and, for the include messages, the file name as
+  // written).
   static std::string message(const char* format, const char* name, int line,
                              const char* written = nullptr);
 

@@ -106,7 +106,7 @@ TEST_F(EnumTest, BlockCutShortFailsWithItsMessage) {
     SCOPED_TRACE(c.source);
     convert(c.source);
     EXPECT_FALSE(succeeded());
-    EXPECT_EQ(message(kMsgBadEnum, "m", c.line), console());
+    EXPECT_EQ(message(Messages::kMsgBadEnum, "m", c.line), console());
     EXPECT_EQ(c.enums, dump(*enums_));
   }
 }

@@ -64,17 +64,17 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"#define F(a) a\nF (1)", ConvertFixture::kMsgNoParen, 2},  // no blank allowed
-    {"#define F(a) a\nF", ConvertFixture::kMsgNoParen, 2},      // end of the input
-    {"#define F(a) a\n#define X F\nX 1", ConvertFixture::kMsgNoParen, 3},
-    {"#define G(a,b,c) a\nG(1)", ConvertFixture::kMsgTooFew, 2},
-    {"#define G(a,b,c) a\nG(1,2)", ConvertFixture::kMsgTooFew, 2},  // one short
-    {"#define H(a) a\nH()", ConvertFixture::kMsgTooFew, 2},
-    {"#define F(a) [a]\nF(1", ConvertFixture::kMsgTooFew, 2},  // begun, not complete
-    {"#define G(a,b,c) a\nG(1,2,3,4)", ConvertFixture::kMsgMismatch, 2},
-    {"#define G(a,,b) a\nG(1,2,3)", ConvertFixture::kMsgMismatch, 2},  // empty name
+    {"#define F(a) a\nF (1)", Messages::kMsgBadCall, 2},  // no blank allowed
+    {"#define F(a) a\nF", Messages::kMsgBadCall, 2},      // end of the input
+    {"#define F(a) a\n#define X F\nX 1", Messages::kMsgBadCall, 3},
+    {"#define G(a,b,c) a\nG(1)", Messages::kMsgTooFewArgs, 2},
+    {"#define G(a,b,c) a\nG(1,2)", Messages::kMsgTooFewArgs, 2},  // one short
+    {"#define H(a) a\nH()", Messages::kMsgTooFewArgs, 2},
+    {"#define F(a) [a]\nF(1", Messages::kMsgTooFewArgs, 2},  // begun, not complete
+    {"#define G(a,b,c) a\nG(1,2,3,4)", Messages::kMsgArgsMismatch, 2},
+    {"#define G(a,,b) a\nG(1,2,3)", Messages::kMsgArgsMismatch, 2},  // empty name
     // The counter names the line the offending token stood on.
-    {"#define F(a,b) a\nF(1,\n2) F (3)", ConvertFixture::kMsgNoParen, 3},
+    {"#define F(a,b) a\nF(1,\n2) F (3)", Messages::kMsgBadCall, 3},
 };
 
 TEST_F(ExpandTest, ArgumentErrorsPrintTheirMessageAndFail) {
@@ -109,13 +109,15 @@ struct RunawayCase {
 
 TEST_F(ExpandTest, RunawayExpansionStopsWithItsMessage) {
   const RunawayCase kRunaways[] = {
-      {"self reference", "#define A A+1\nx = A;", kMsgTooMany, 2},
-      {"mutual reference", "#define A B\n#define B A\nA", kMsgTooMany, 3},
-      {"40 macros, each two copies of the next", chain(40, " ", "M0"), kMsgTooMany, 41},
+      {"self reference", "#define A A+1\nx = A;", Messages::kMsgExpansionCount, 2},
+      {"mutual reference", "#define A B\n#define B A\nA", Messages::kMsgExpansionCount, 3},
+      {"40 macros, each two copies of the next", chain(40, " ", "M0"), Messages::kMsgExpansionCount,
+       41},
       // Reading the end of the input is no progress, so a call whose arguments run
       // to the end stops too.
-      {"call open at the end", "#define F() F(\nF(", kMsgTooMany, 2},
-      {"call with an argument open at the end", "#define F(x) F(1,\nF(1,", kMsgTooMany, 2},
+      {"call open at the end", "#define F() F(\nF(", Messages::kMsgExpansionCount, 2},
+      {"call with an argument open at the end", "#define F(x) F(1,\nF(1,",
+       Messages::kMsgExpansionCount, 2},
   };
   for (const RunawayCase& c : kRunaways) {
     SCOPED_TRACE(c.title);
@@ -130,7 +132,7 @@ TEST_F(ExpandTest, RunawayExpansionStopsWithItsMessage) {
 TEST_F(ExpandTest, GrowingExpansionStopsWithItsMessage) {
   convert("#define F(x) F(x x)\nF(" + std::string(256, 'a') + ");");
   EXPECT_FALSE(succeeded());
-  EXPECT_EQ(message(kMsgTooBig, "m", 2), console());
+  EXPECT_EQ(message(Messages::kMsgExpansionSize, "m", 2), console());
 }
 
 // A macro that includes a file and then itself again: the included text counts
@@ -141,7 +143,7 @@ TEST_F(ExpandTest, IncludeFromAnExpansionCountsItsText) {
   addFile("x.inc", body);
   convert("#define X #include \"x.inc\" X\nX\n");
   EXPECT_FALSE(succeeded());
-  EXPECT_EQ(message(kMsgTooBig, "m", 2), console());
+  EXPECT_EQ(message(Messages::kMsgExpansionSize, "m", 2), console());
 }
 
 // 100000 expansions in a row without progress are allowed; one more is not. M
@@ -156,7 +158,7 @@ TEST_F(ExpandTest, RunLimitIsExactlyOneHundredThousand) {
 
   convert("#define N\n#define M" + copies + " N\nM;");
   EXPECT_FALSE(succeeded());
-  EXPECT_EQ(message(kMsgTooMany, "m", 3), console());
+  EXPECT_EQ(message(Messages::kMsgExpansionCount, "m", 3), console());
 }
 
 // Reading source text ends a run, so a line may hold any number of expansions.

@@ -112,11 +112,11 @@ TEST_F(HostileTest, EveryByteAsMacroArgument) {
                       isQuote(b) || isLead(b);
     if (noArgument) {
       EXPECT_FALSE(succeeded());
-      EXPECT_EQ(message(kMsgTooFew, "m", 2), console());
+      EXPECT_EQ(message(Messages::kMsgTooFewArgs, "m", 2), console());
     } else if (isLineEnd(b)) {
       EXPECT_EQ("|[|];", got);  // the argument is the line break
     } else if (b == 'F') {
-      EXPECT_EQ(message(kMsgNoParen, "m", 2), console());  // [F] calls F without "("
+      EXPECT_EQ(message(Messages::kMsgBadCall, "m", 2), console());  // [F] calls F without "("
     } else if (b == '$' || b == '@') {
       EXPECT_EQ("|[_;", got);  // the marker names "]"
     } else if (b == '#') {
@@ -175,8 +175,8 @@ TEST_F(HostileTest, ConstructsCutOffByTheEnd) {
       {"x = 'a\\'", "|x = 'a\\'", nullptr, 0, nullptr},
       {"a /* b", "|a ", nullptr, 0, nullptr},
       {"a /* /* b */", "|a ", nullptr, 0, nullptr},
-      {"#define F(a) [a]\nF(1", "", kMsgTooFew, 2, nullptr},
-      {"#define F(a) [a]\nF(", "", kMsgTooFew, 2, nullptr},
+      {"#define F(a) [a]\nF(1", "", Messages::kMsgTooFewArgs, 2, nullptr},
+      {"#define F(a) [a]\nF(", "", Messages::kMsgTooFewArgs, 2, nullptr},
       {"#define F(a", "|", nullptr, 0, nullptr},
       {"#define F(a,", "|", nullptr, 0, nullptr},
       {"#define X \\", "|", nullptr, 0, nullptr},
@@ -184,13 +184,13 @@ TEST_F(HostileTest, ConstructsCutOffByTheEnd) {
       {"#pragma reserve", "|", nullptr, 0, nullptr},
       {"#pragma", "|", nullptr, 0, nullptr},
       // The empty name resolves to the input's own name, which is not served here.
-      {"#include", "", kMsgCannotOpen, 1, ""},
-      {"#include <", "", kMsgCannotOpen, 1, ""},
+      {"#include", "", Messages::kMsgIncludeOpen, 1, ""},
+      {"#include <", "", Messages::kMsgIncludeOpen, 1, ""},
       {"$", "|", nullptr, 0, nullptr},
-      {"enum", "", kMsgBadEnum, 1, nullptr},
-      {"enum {", "", kMsgBadEnum, 1, nullptr},
-      {"enum { A }", "", kMsgBadEnum, 1, nullptr},
-      {"enum { A = ", "", kMsgBadEnum, 1, nullptr},
+      {"enum", "", Messages::kMsgBadEnum, 1, nullptr},
+      {"enum {", "", Messages::kMsgBadEnum, 1, nullptr},
+      {"enum { A }", "", Messages::kMsgBadEnum, 1, nullptr},
+      {"enum { A = ", "", Messages::kMsgBadEnum, 1, nullptr},
   };
   for (const CutCase& c : kCases) {
     SCOPED_TRACE(c.source);
@@ -247,9 +247,9 @@ TEST_F(HostileTest, TenThousandParameters) {
   EXPECT_TRUE(succeeded());
 
   convert(define + "F(" + args.substr(0, args.rfind(',')) + ");");
-  EXPECT_EQ(message(kMsgTooFew, "m", 2), console());
+  EXPECT_EQ(message(Messages::kMsgTooFewArgs, "m", 2), console());
   convert(define + "F(" + args + ",x);");
-  EXPECT_EQ(message(kMsgMismatch, "m", 2), console());
+  EXPECT_EQ(message(Messages::kMsgArgsMismatch, "m", 2), console());
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(IncludeTest, MissingFileNamesItAsWrittenAndFails) {
     SCOPED_TRACE(c.source);
     convert(c.source);
     EXPECT_FALSE(succeeded());
-    EXPECT_EQ(message(kMsgCannotOpen, "m", c.line, c.written), console());
+    EXPECT_EQ(message(Messages::kMsgIncludeOpen, "m", c.line, c.written), console());
   }
 }
 
@@ -162,7 +162,7 @@ TEST_F(IncludeTest, FailureInsideTheIncludedFileFailsTheRun) {
   addFile("inc.h", "#define F(a) a\nF 1");
   convert("#include \"inc.h\"\nafter");
   EXPECT_FALSE(succeeded());
-  EXPECT_EQ(message(kMsgNoParen, "inc.h", 2), console());
+  EXPECT_EQ(message(Messages::kMsgBadCall, "inc.h", 2), console());
 }
 
 // The input is level 0; 200 nested levels are converted, the 201st is refused.
@@ -170,7 +170,7 @@ TEST_F(IncludeTest, SelfIncludeStopsAtDepthTwoHundred) {
   addFile("m", "#include \"m\"");
   convert("#include \"m\"");
   EXPECT_FALSE(succeeded());
-  EXPECT_EQ(message(kMsgTooDeep, "m", 1, "m"), console());
+  EXPECT_EQ(message(Messages::kMsgIncludeDepth, "m", 1, "m"), console());
   EXPECT_EQ(201, outputLines());  // the first empty line of each context
 }
 
@@ -181,7 +181,7 @@ TEST_F(IncludeTest, DepthIsTestedBeforeLoading) {
     addFile("f" + std::to_string(i), "#include \"f" + std::to_string(i + 1) + "\"");
   }
   convert("#include \"f1\"");
-  EXPECT_EQ(message(kMsgTooDeep, "f200", 1, "f201"), console());
+  EXPECT_EQ(message(Messages::kMsgIncludeDepth, "f200", 1, "f201"), console());
 }
 
 TEST_F(IncludeTest, MissingFileBelowTheLimitCannotBeOpened) {
@@ -189,7 +189,7 @@ TEST_F(IncludeTest, MissingFileBelowTheLimitCannotBeOpened) {
     addFile("f" + std::to_string(i), "#include \"f" + std::to_string(i + 1) + "\"");
   }
   convert("#include \"f1\"");
-  EXPECT_EQ(message(kMsgCannotOpen, "f199", 1, "f200"), console());
+  EXPECT_EQ(message(Messages::kMsgIncludeOpen, "f199", 1, "f200"), console());
 }
 
 // Without a blank, the literal is the dropped token and the name is empty, so the
@@ -198,7 +198,7 @@ TEST_F(IncludeTest, IncludeWithoutBlankIncludesItself) {
   addFile("m", "#include\"x.h\"");
   convert("#include\"x.h\"");
   EXPECT_FALSE(succeeded());
-  EXPECT_EQ(message(kMsgTooDeep, "m", 1, ""), console());
+  EXPECT_EQ(message(Messages::kMsgIncludeDepth, "m", 1, ""), console());
 }
 
 }  // namespace

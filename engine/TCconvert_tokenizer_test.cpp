@@ -10,8 +10,9 @@ struct TokenCase {
   const char* tokens;  // what follows the first "\n" marker, joined with '|'
 };
 
-// The worked examples of the tokenizer, row by row.
-const TokenCase kWorkedExamples[] = {
+// One line of each kind of token: names, numbers, literals, comments, Shift-JIS
+// runs, a literal and a comment over lines.
+const TokenCase kTokenKinds[] = {
     {"int x1 = a_b+0x1F;", "int| |x1| |=| |a_b|+|0|x1F|;"},
     {"s = \"a\\\"b\" + 'c'; // note", "s| |=| |\"a\\\"b\"| |+| |'c'|;| "},
     {"x/*a*/y  \t z==3.14", "x|y|  \t |z|=|=|3|.|14"},
@@ -65,8 +66,8 @@ const TokenCase kEdgeCases[] = {
 
 class TokenizerTest : public ConvertFixture {};
 
-TEST_F(TokenizerTest, WorkedExamples) {
-  for (const TokenCase& c : kWorkedExamples) {
+TEST_F(TokenizerTest, TokenKinds) {
+  for (const TokenCase& c : kTokenKinds) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(c.tokens, tokensAfterMarker(c.line));
   }

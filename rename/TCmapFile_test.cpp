@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "rename/TCrenameTable.h"
-#include "text/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -29,7 +29,8 @@ struct TCrenameEntry {
 
 class TCrenameTable {
  public:
-  // The 48 Java keywords, in the document's order; every table reserves them.
+  // The 48 Java keywords, alphabetical: every table reserves them when it is made,
+  // so the generator never produces one.
   static const char* const kKeywords[48];
 
   // Counter 0, empty rename map, the 48 keywords reserved.

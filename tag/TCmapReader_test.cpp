@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace {
+#include "tests/support/TempDir.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 #define RULE "--------------------------------------------------------------------------------\n"
 // "関数名変更数\t"
@@ -82,8 +81,9 @@ TEST(TCmapReaderTest, CountsBothLists) {
 }
 
 TEST(TCmapReaderTest, LoadsFromAFileAndForgetsOnFailure) {
-  std::string dir = (fs::temp_directory_path() / "jmold-mapreader-XXXXXX").string();
-  ASSERT_NE(nullptr, mkdtemp(dir.data()));
+  TempDir folder;
+  const std::string& dir = folder.path();
+  ASSERT_FALSE(dir.empty());
   std::string path = dir + "/Game.map";
   std::ofstream(path, std::ios::binary) << kGame;
   TCmapReader map;
@@ -91,7 +91,6 @@ TEST(TCmapReaderTest, LoadsFromAFileAndForgetsOnFailure) {
   EXPECT_EQ("init/-", lookup(map, "A"));
   EXPECT_EQ(0, map.load((dir + "/missing.map").c_str()));
   EXPECT_EQ("-/-", lookup(map, "A"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace {
+#include "tests/support/TempDir.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 // Every line as "NAME=N", or "NAME!" for a line without a tab, joined by '|'.
 std::string dump(const TCtagReader& tags) {
@@ -83,8 +82,9 @@ TEST(TCtagReaderTest, MovedReaderKeepsItsLines) {
 }
 
 TEST(TCtagReaderTest, LoadsFromAFile) {
-  std::string dir = (fs::temp_directory_path() / "jmold-tagreader-XXXXXX").string();
-  ASSERT_NE(nullptr, mkdtemp(dir.data()));
+  TempDir folder;
+  const std::string& dir = folder.path();
+  ASSERT_FALSE(dir.empty());
   std::string path = dir + "/Main.tag";
   std::ofstream(path, std::ios::binary) << "Main.java\t\r\nMain.java\t:1\r\n";
   TCtagReader tags;
@@ -93,7 +93,6 @@ TEST(TCtagReaderTest, LoadsFromAFile) {
   EXPECT_EQ(0, tags.load((dir + "/missing.tag").c_str()));
   EXPECT_EQ("", dump(tags));
   EXPECT_EQ(0, tags.load(dir.c_str()));  // a folder reads as no file
-  fs::remove_all(dir);
 }
 
 }  // namespace

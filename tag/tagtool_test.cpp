@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,15 +83,7 @@ bool haveCommand(const char* name) {
 
 class TagToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "jmold-tagtool-XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void write(const std::string& name, const std::string& bytes) const {
     fs::path path = fs::path(dir_) / name;
@@ -123,7 +117,8 @@ class TagToolTest : public ::testing::Test {
               sh(tag() + " trace out/Main.java out/Main.tag out/Main.map <javac.txt >traced.txt"));
   }
 
-  std::string dir_;
+  TempDir folder_;
+  const std::string dir_ = folder_.path();
 };
 
 // Each expected line must stand in text as a whole line.

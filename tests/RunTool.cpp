@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
@@ -52,10 +51,6 @@ const char* const kUsageLines[] = {
     "(\x83I\x83v\x83V\x83\x87\x83\x93)\n",
     "\n",
 };
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return std::remove(path);
-}
 
 // Reads both pipes until the child has closed them, so that neither can fill up
 // and stall the child.
@@ -119,21 +114,9 @@ void setLimit(int resource, long long bytes) {
 
 }  // namespace
 
-RunTool::RunTool() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/jmold-e2e-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data())) dir_ = name.data();
-}
-
-RunTool::~RunTool() {
-  if (!dir_.empty()) nftw(dir_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
 std::string RunTool::path(const std::string& relative) const {
   if (!relative.empty() && relative[0] == '/') return relative;
-  return dir_ + "/" + relative;
+  return dir() + "/" + relative;
 }
 
 bool RunTool::makeFolder(const std::string& relative) const {
@@ -217,7 +200,7 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
     return status_;
   }
   pid_t pid = fork();
-  if (pid == 0) startChild(dir_.c_str(), argv.data(), outPipe[1], errPipe[1], limits);
+  if (pid == 0) startChild(dir().c_str(), argv.data(), outPipe[1], errPipe[1], limits);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   if (pid < 0) {

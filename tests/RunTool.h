@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Messages.h"
+#include "tests/support/TempDir.h"
+
 class RunTool {
  public:
   // How the child is started besides its arguments. Limits are set in the child
@@ -38,58 +41,13 @@ class RunTool {
   // "jmold ver.0.10.5 2005/11/03   By.ぽこな\n"
   static constexpr char kBanner[] = "jmold ver.0.10.5 2005/11/03   By.\x82\xDB\x82\xB1\x82\xC8\n";
   static constexpr char kRule[] = "----------------------------------------\n";
-  // "ファイルが開けません %s\n"
-  static constexpr char kMsgCannotOpen[] =
-      "\x83t\x83@\x83"
-      "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s\n";
-  // "ファイルが開けません %s :%d  \"%s\"\n"
-  static constexpr char kMsgIncludeOpen[] =
-      "\x83t\x83@\x83"
-      "C\x83\x8B\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1 %s :%d  \"%s\"\n";
-  // "#includeのネストが深すぎます %s :%d  \"%s\"\n"
-  static constexpr char kMsgIncludeDepth[] =
-      "#include\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  "
-      "\"%s\"\n";
-  // "#includeが多すぎます %s :%d  \"%s\"\n"
-  static constexpr char kMsgIncludeCount[] =
-      "#include\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
-  // "マクロの展開が大きすぎます %s :%d\n"
-  static constexpr char kMsgExpansionSize[] =
-      "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC"
-      "\x82\xDC\x82\xB7 %s :%d\n";
-  // "変換に失敗しました\n"
-  static constexpr char kMsgConvertFailed[] =
-      "\x95\xCF\x8A\xB7\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
-  // "保存できませんでした %s\n"
-  static constexpr char kMsgCannotSave[] =
-      "\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD %s\n";
-  // "メモリが足りません\n"
-  static constexpr char kMsgNoMemory[] =
-      "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
-  // "enum文が不正です %s :%d\n"
-  static constexpr char kMsgBadEnum[] =
-      "enum\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
-  // "#define()文が不正です %s :%d\n"
-  static constexpr char kMsgBadCall[] =
-      "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
-  // "#define()文が不正です(引数の数が一致しません) %s :%d\n"
-  static constexpr char kMsgTooFewArgs[] =
-      "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7"
-      "(\x88\xF8\x90\x94\x82\xCC\x90\x94\x82\xAA\x88\xEA\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s "
-      ":%d\n";
-  // "#define()文が不正です(引数が一致しません) %s :%d\n"
-  static constexpr char kMsgArgsMismatch[] =
-      "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7"
-      "(\x88\xF8\x90\x94\x82\xAA\x88\xEA\x92v\x82\xB5\x82\xDC\x82\xB9\x82\xF1) %s :%d\n";
-
-  RunTool();
-  ~RunTool();
+  RunTool() = default;
   RunTool(const RunTool&) = delete;
   RunTool& operator=(const RunTool&) = delete;
 
   // The temporary folder, absolute, without a trailing slash; empty if it could
   // not be made.
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return folder_.path(); }
   // dir()/relative; an absolute name is returned unchanged.
   std::string path(const std::string& relative) const;
 
@@ -137,7 +95,7 @@ class RunTool {
   static std::string tags(const std::string& name, const std::string& numbers);
 
  private:
-  std::string dir_;
+  TempDir folder_;
   std::string program_ = JMOLD_BINARY;
   std::string console_;
   std::string errors_;

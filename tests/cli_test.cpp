@@ -253,7 +253,7 @@ TEST(CommandLine, SlashStartsPositional) {
     RunTool tool;
     ASSERT_TRUE(tool.write("in.java", "a"));
     EXPECT_EQ(1, tool.run(c.args));
-    EXPECT_EQ(RunTool::started(c.in, c.out) + RunTool::format(RunTool::kMsgCannotOpen, c.in),
+    EXPECT_EQ(RunTool::started(c.in, c.out) + RunTool::format(Messages::kMsgCannotOpen, c.in),
               tool.console());
     EXPECT_EQ("in.java", tool.listing());
   }
@@ -290,10 +290,10 @@ TEST(CommandLine, EmptyArgumentFillsSlot) {
   const EmptyArgCase cases[] = {
       {{"in.java", "out.java", ""},
        1,
-       RunTool::format(RunTool::kMsgCannotSave, ""),
+       RunTool::format(Messages::kMsgCannotSave, ""),
        "in.java|out.java"},
-      {{"in.java", ""}, 1, RunTool::format(RunTool::kMsgCannotSave, ""), "in.java"},
-      {{"", "a", "b"}, 1, RunTool::format(RunTool::kMsgCannotOpen, ""), "in.java"},
+      {{"in.java", ""}, 1, RunTool::format(Messages::kMsgCannotSave, ""), "in.java"},
+      {{"", "a", "b"}, 1, RunTool::format(Messages::kMsgCannotOpen, ""), "in.java"},
       // A map file that cannot be created is skipped without a word.
       {{"in.java", "out.java", "out.tag", ""}, 0, RunTool::finished(), "in.java|out.java|out.tag"},
   };

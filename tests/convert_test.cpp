@@ -10,14 +10,6 @@
 
 namespace {
 
-// "マクロの展開が多すぎます %s :%d\n"
-const char kMsgTooMany[] =
-    "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d\n";
-// "マクロの展開が大きすぎます %s :%d\n"
-const char kMsgTooLarge[] =
-    "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7"
-    " %s :%d\n";
-
 struct ConvertCase {
   const char* what;
   std::vector<std::string> defines;  // switches before the file names
@@ -203,17 +195,17 @@ struct FailCase {
 };
 
 const FailCase kFailCases[] = {
-    {"#define F(a) a\r\nF (1)", RunTool::kMsgBadCall, 2},
-    {"#define F(a) a\r\nF", RunTool::kMsgBadCall, 2},
-    {"#define G(a,b,c) a\r\nG(1)", RunTool::kMsgTooFewArgs, 2},
-    {"#define G(a,b,c) a\r\nG(1,2)", RunTool::kMsgTooFewArgs, 2},
-    {"#define H(a) a\r\nH()", RunTool::kMsgTooFewArgs, 2},
-    {"#define G(a,b,c) a\r\nG(1,\r\n2)", RunTool::kMsgTooFewArgs, 3},
-    {"#define G(a,b,c) a\r\nG(1,2,3,4)", RunTool::kMsgArgsMismatch, 2},
-    {"#define K(a,,b) a\r\nK(1,2)", RunTool::kMsgArgsMismatch, 2},
-    {"#define A A+1\r\nx = A;", kMsgTooMany, 2},
-    {"#define A B\r\n#define B A\r\nA", kMsgTooMany, 3},
-    {"#define F(x) F(x x)\r\nF(a);", kMsgTooLarge, 2},
+    {"#define F(a) a\r\nF (1)", Messages::kMsgBadCall, 2},
+    {"#define F(a) a\r\nF", Messages::kMsgBadCall, 2},
+    {"#define G(a,b,c) a\r\nG(1)", Messages::kMsgTooFewArgs, 2},
+    {"#define G(a,b,c) a\r\nG(1,2)", Messages::kMsgTooFewArgs, 2},
+    {"#define H(a) a\r\nH()", Messages::kMsgTooFewArgs, 2},
+    {"#define G(a,b,c) a\r\nG(1,\r\n2)", Messages::kMsgTooFewArgs, 3},
+    {"#define G(a,b,c) a\r\nG(1,2,3,4)", Messages::kMsgArgsMismatch, 2},
+    {"#define K(a,,b) a\r\nK(1,2)", Messages::kMsgArgsMismatch, 2},
+    {"#define A A+1\r\nx = A;", Messages::kMsgExpansionCount, 2},
+    {"#define A B\r\n#define B A\r\nA", Messages::kMsgExpansionCount, 3},
+    {"#define F(x) F(x x)\r\nF(a);", Messages::kMsgExpansionSize, 2},
 };
 
 TEST(Convert, MacroErrorsFailTheRun) {
@@ -223,7 +215,7 @@ TEST(Convert, MacroErrorsFailTheRun) {
     ASSERT_TRUE(tool.write("in.java", c.source));
     EXPECT_EQ(1, tool.run({"in.java", "out.java", "out.tag"}));
     EXPECT_EQ(RunTool::started("in.java", "out.java") +
-                  RunTool::format(c.message, "in.java", c.line) + RunTool::kMsgConvertFailed,
+                  RunTool::format(c.message, "in.java", c.line) + Messages::kMsgConvertFailed,
               tool.console());
     EXPECT_EQ("in.java", tool.listing());  // nothing saved
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,15 +70,7 @@ const ExampleCase kCases[] = {
 
 class ExampleTest : public ::testing::TestWithParam<ExampleCase> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "jmold-example-XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::string path(const char* name) const { return dir_ + "/" + name; }
 
@@ -100,7 +94,8 @@ class ExampleTest : public ::testing::TestWithParam<ExampleCase> {
     return "javac " + release + " failed:\n" + readFile(path("javac.txt"));
   }
 
-  std::string dir_;
+  TempDir folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_P(ExampleTest, ConvertsAndMapsEveryMarkedName) {

@@ -43,7 +43,7 @@ const Files kOld = {
 const std::vector<std::string> kAllFour = {"Main.java", "out.java", "out.tag", "out.map"};
 
 std::string started() { return RunTool::started("Main.java", "out.java"); }
-std::string cannotSave(const char* path) { return RunTool::format(RunTool::kMsgCannotSave, path); }
+std::string cannotSave(const char* path) { return RunTool::format(Messages::kMsgCannotSave, path); }
 
 Files with(Files files, const Files& more) {
   files.insert(files.end(), more.begin(), more.end());
@@ -83,7 +83,7 @@ const FailureCase kCases[] = {
      {"missing.java", "out.java", "out.tag", "out.map"},
      {},
      RunTool::started("missing.java", "out.java") +
-         RunTool::format(RunTool::kMsgCannotOpen, "missing.java"),
+         RunTool::format(Messages::kMsgCannotOpen, "missing.java"),
      1,
      {},
      ""},
@@ -91,7 +91,7 @@ const FailureCase kCases[] = {
      {{"dir/keep", ""}},
      {"dir", "out.java"},
      {},
-     RunTool::started("dir", "out.java") + RunTool::format(RunTool::kMsgCannotOpen, "dir"),
+     RunTool::started("dir", "out.java") + RunTool::format(Messages::kMsgCannotOpen, "dir"),
      1,
      {},
      "dir"},
@@ -99,8 +99,8 @@ const FailureCase kCases[] = {
      {{"Main.java", "#include \"inc.h\""}, {"inc.h/keep", ""}},
      kAllFour,
      {},
-     started() + RunTool::format(RunTool::kMsgIncludeOpen, "Main.java", 1, "inc.h") +
-         RunTool::kMsgConvertFailed,
+     started() + RunTool::format(Messages::kMsgIncludeOpen, "Main.java", 1, "inc.h") +
+         Messages::kMsgConvertFailed,
      1,
      {},
      "Main.java|inc.h"},
@@ -108,8 +108,8 @@ const FailureCase kCases[] = {
      {{"Main.java", "a\r\n#include \"gone.h\""}},
      kAllFour,
      {},
-     started() + RunTool::format(RunTool::kMsgIncludeOpen, "Main.java", 2, "gone.h") +
-         RunTool::kMsgConvertFailed,
+     started() + RunTool::format(Messages::kMsgIncludeOpen, "Main.java", 2, "gone.h") +
+         Messages::kMsgConvertFailed,
      1,
      {},
      "Main.java"},
@@ -199,7 +199,8 @@ const FailureCase kCases[] = {
      with({{"Main.java", "a\r\nenum"}}, kOld),
      kAllFour,
      {},
-     started() + RunTool::format(RunTool::kMsgBadEnum, "Main.java", 2) + RunTool::kMsgConvertFailed,
+     started() + RunTool::format(Messages::kMsgBadEnum, "Main.java", 2) +
+         Messages::kMsgConvertFailed,
      1,
      kOld,
      "Main.java|out.java|out.map|out.tag"},
@@ -270,8 +271,8 @@ TEST(Failure, EndlessIncludeStopsAtLoadLimit) {
   ASSERT_TRUE(tool.write("Main", "#include \"/dev/zero\""));
   EXPECT_EQ(1, tool.run({"Main", "out.java", "out.tag"}));
   EXPECT_EQ(RunTool::started("Main", "out.java") +
-                RunTool::format(RunTool::kMsgIncludeOpen, "Main", 1, "/dev/zero") +
-                RunTool::kMsgConvertFailed,
+                RunTool::format(Messages::kMsgIncludeOpen, "Main", 1, "/dev/zero") +
+                Messages::kMsgConvertFailed,
             tool.console());
   EXPECT_EQ("Main", tool.listing());
 }
@@ -289,7 +290,7 @@ TEST(Failure, OutOfMemoryEndsWithMessage) {
   RunTool::Limits limits;
   limits.addressSpaceBytes = 64ll << 20;
   EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}, limits));
-  EXPECT_EQ(started() + RunTool::kMsgNoMemory, tool.console());
+  EXPECT_EQ(started() + Messages::kMsgNoMemory, tool.console());
   EXPECT_EQ("old out\r\n", tool.read("out.java"));
   EXPECT_EQ("Main.java|out.java", tool.listing());
 }

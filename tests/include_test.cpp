@@ -144,37 +144,37 @@ struct IncludeFailCase {
 const IncludeFailCase kIncludeFailCases[] = {
     {"missing file",
      {{kMain, "a\r\n#include \"nope.h\""}},
-     RunTool::kMsgIncludeOpen,
+     Messages::kMsgIncludeOpen,
      kMain,
      2,
      "nope.h"},
     {"missing file in angle brackets",
      {{kMain, "#include <nope.h>"}},
-     RunTool::kMsgIncludeOpen,
+     Messages::kMsgIncludeOpen,
      kMain,
      1,
      "nope.h"},
     {"missing file inside an included file",
      {{kMain, "#include \"inc/a.h\""}, {"src/inc/a.h", "x\r\n#include \"gone.h\""}},
-     RunTool::kMsgIncludeOpen,
+     Messages::kMsgIncludeOpen,
      "src/inc/a.h",
      2,
      "gone.h"},
     {"unquoted name loses its first and last code",
      {{kMain, "#include sub.h"}},
-     RunTool::kMsgIncludeOpen,
+     Messages::kMsgIncludeOpen,
      kMain,
      1,
      "u"},
     {"line of a name that ran on",
      {{kMain, "#include <nope.h\r\nz"}},
-     RunTool::kMsgIncludeOpen,
+     Messages::kMsgIncludeOpen,
      kMain,
      2,
      "nope.h"},
     {"file that includes itself",
      {{kMain, "#include \"Main.java\""}},
-     RunTool::kMsgIncludeDepth,
+     Messages::kMsgIncludeDepth,
      kMain,
      1,
      "Main.java"},
@@ -182,7 +182,7 @@ const IncludeFailCase kIncludeFailCases[] = {
     // includer itself.
     {"include without a blank",
      {{kMain, "#include\"x.h\""}, {"src/x.h", "b"}},
-     RunTool::kMsgIncludeDepth,
+     Messages::kMsgIncludeDepth,
      kMain,
      1,
      ""},
@@ -195,7 +195,7 @@ TEST(Include, FailuresStopTheRun) {
     runFiles(&tool, c.files);
     EXPECT_EQ(1, tool.status());
     EXPECT_EQ(RunTool::started(kMain, "out.java") +
-                  RunTool::format(c.message, c.file, c.line, c.name) + RunTool::kMsgConvertFailed,
+                  RunTool::format(c.message, c.file, c.line, c.name) + Messages::kMsgConvertFailed,
               tool.console());
     EXPECT_EQ("src", tool.listing());  // nothing saved
   }
@@ -241,8 +241,8 @@ TEST(Include, LevelTwoHundredOneRefused) {
   ASSERT_TRUE(tool.write("d200.h", "#include \"d201.h\""));
   EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}));
   EXPECT_EQ(RunTool::started("Main.java", "out.java") +
-                RunTool::format(RunTool::kMsgIncludeDepth, "d200.h", 1, "d201.h") +
-                RunTool::kMsgConvertFailed,
+                RunTool::format(Messages::kMsgIncludeDepth, "d200.h", 1, "d201.h") +
+                Messages::kMsgConvertFailed,
             tool.console());
   EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));
 }
@@ -307,8 +307,8 @@ TEST(Include, EnumWithoutBraceOrEndFails) {
     ASSERT_TRUE(tool.write("in.java", c.first));
     EXPECT_EQ(1, tool.run({"in.java", "out.java"}));
     EXPECT_EQ(RunTool::started("in.java", "out.java") +
-                  RunTool::format(RunTool::kMsgBadEnum, "in.java", c.second) +
-                  RunTool::kMsgConvertFailed,
+                  RunTool::format(Messages::kMsgBadEnum, "in.java", c.second) +
+                  Messages::kMsgConvertFailed,
               tool.console());
     EXPECT_EQ("in.java", tool.listing());
   }
@@ -353,10 +353,10 @@ TEST(Include, InclusionCountIsLimited) {
   std::string where = nthInclusion(depth, 100001);
   size_t a = where.find(':'), b = where.rfind(':');
   EXPECT_EQ(RunTool::started("Main.java", "out.java") +
-                RunTool::format(RunTool::kMsgIncludeCount, where.substr(0, a).c_str(),
+                RunTool::format(Messages::kMsgIncludeCount, where.substr(0, a).c_str(),
                                 std::stoi(where.substr(a + 1, b - a - 1)),
                                 where.substr(b + 1).c_str()) +
-                RunTool::kMsgConvertFailed,
+                Messages::kMsgConvertFailed,
             tool.console());
   EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));
 }

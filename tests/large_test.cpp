@@ -79,8 +79,8 @@ TEST(Large, BuiltExpansionsMeetTheSizeGuard) {
     if (!JMOLD_E2E_SANITIZED) limits.addressSpaceBytes = 512ll << 20;
     EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}, limits));
     EXPECT_EQ(RunTool::started("Main.java", "out.java") +
-                  RunTool::format(RunTool::kMsgExpansionSize, "Main.java", 2) +
-                  RunTool::kMsgConvertFailed,
+                  RunTool::format(Messages::kMsgExpansionSize, "Main.java", 2) +
+                  Messages::kMsgConvertFailed,
               tool.console())
         << source.substr(0, 12);
     EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));

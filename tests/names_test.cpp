@@ -58,10 +58,10 @@ TEST(NamesFile, FailuresSaveNothing) {
     std::string source;
     std::string messages;  // after the file names and rule
   };
-  const std::string kConvertFailed = RunTool::kMsgConvertFailed;
+  const std::string kConvertFailed = Messages::kMsgConvertFailed;
   const Case kCases[] = {
       {"no names file", RunTool::kNoFile, {}, "$greet();",
-       RunTool::format(RunTool::kMsgCannotOpen, "p.names")},
+       RunTool::format(Messages::kMsgCannotOpen, "p.names")},
       {"a line not in the map format", kRule + kFunctionCount + "1\n\tgreet _\n", {}, "$greet();",
        RunTool::format(kMsgBadNames, "p.names", 3)},
       {"a marked name the file lacks (a stale file)", kNames, {}, "$greet();\r\n$other = 1;",

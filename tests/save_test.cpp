@@ -43,7 +43,7 @@ std::string started(const std::string& out = "out.java") {
   return RunTool::started("Main.java", out);
 }
 std::string cannotSave(const std::string& name) {
-  return RunTool::format(RunTool::kMsgCannotSave, name.c_str());
+  return RunTool::format(Messages::kMsgCannotSave, name.c_str());
 }
 std::string tags() { return RunTool::tags("Main.java", "0 1"); }
 
@@ -267,7 +267,7 @@ TEST(Save, SourceNameWithLineBreakIsRefused) {
   ASSERT_TRUE(nested.write("a\\\nb.h", kSource));
   EXPECT_EQ(1, nested.run({"Main.java", "out.java", "out.tag"}));
   EXPECT_EQ(started() + RunTool::format(kMsgLineBreakInInclude, "Main.java", 3, "a\\\nb.h") +
-                RunTool::kMsgConvertFailed,
+                Messages::kMsgConvertFailed,
             nested.console());
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "text/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

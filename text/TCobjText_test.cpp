@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "text/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// text/TempDir.cpp: temporary folders and file helpers for the file tests.
-#include "text/TempDir.h"
+// tests/support/TempDir.cpp: temporary folders and file helpers for the file tests.
+#include "tests/support/TempDir.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

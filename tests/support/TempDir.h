@@ -1,7 +1,7 @@
-// text/TempDir.h: a fresh temporary folder for file tests, removed with everything
+// tests/support/TempDir.h: a fresh temporary folder for file tests, removed with everything
 // in it when the object goes, and the small file helpers those tests share.
-#ifndef JMOLD_TEXT_TEMPDIR_H
-#define JMOLD_TEXT_TEMPDIR_H
+#ifndef JMOLD_TESTS_SUPPORT_TEMPDIR_H
+#define JMOLD_TESTS_SUPPORT_TEMPDIR_H
 
 #include <string>
 #include <string_view>
@@ -29,4 +29,4 @@ class TempDir {
   std::string path_;
 };
 
-#endif  // JMOLD_TEXT_TEMPDIR_H
+#endif  // JMOLD_TESTS_SUPPORT_TEMPDIR_H
