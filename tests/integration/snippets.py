@@ -5,17 +5,20 @@ the man pages as it is printed, so that none of them can rot.
     tests/integration/snippets.py REPO WORK_DIR
 
 Each example says what it is. In Markdown, by the word after its opening fence:
-"sh" is run, "text" is only shown (a format, a synopsis, output), and a language
+"sh" is run in the source tree, "sh project" in a user's project (below), "text"
+is only shown (a format, a synopsis, output), and a language
 followed by a path ("make tests/integration/make/Makefile") shows that file of the
 repository, which must match it byte for byte. In a man page the line before each
 .EX says it the same way: '.\\" sh', '.\\" text', or '.\\" Makefile', which is
 written to ./Makefile and run with make. An example that says nothing is an error,
 and so is a Markdown code block without a fence.
 
-The Markdown examples run in order in one copy of the repository, as a user who
-has just cloned it; the man pages' in order in a project folder whose src/ is a
-copy of examples/src. HOME is a folder of its own, so the install step of
-docs/BUILD.md installs into WORK_DIR/home/.local, whose bin folder is on PATH.
+The examples run in order, those of the source tree in one copy of the
+repository, as a user who has just cloned it, and those of the man pages and the
+"sh project" ones in a project folder whose src/ holds the bundled example and a
+small Util.java, so that a program of two sources can be shown. HOME is a folder
+of its own, so the install step of docs/BUILD.md installs into
+WORK_DIR/home/.local, whose bin folder is on PATH.
 """
 import os
 import re
@@ -23,8 +26,14 @@ import shutil
 import subprocess
 import sys
 
-MARKDOWN = ["README.md", "docs/BUILD.md"]
+# BUILD.md first: it installs the tools that the README's project examples use.
+MARKDOWN = ["docs/BUILD.md", "README.md"]
 MAN_PAGES = ["man/jmold.1", "man/jmold-tag.1"]
+# The second source of the project folder, Shift-JIS like every source.
+UTIL_JAVA = ("public class Util {\r\n"
+             "\tstatic String $farewell() { return \"bye\"; }\r\n"
+             "\tstatic String $greet() { return \"hello\"; }\r\n"
+             "}\r\n")
 # The roff escapes the examples use, and what each prints.
 MAN_ESCAPES = {r"\-": "-", r"\e": "\\", r"\(aq": "'", r"\(dq": '"', r"\(ga": "`", r"\&": "",
                r"\fB": "", r"\fI": "", r"\fR": "", r"\fP": ""}
@@ -102,7 +111,7 @@ def man_snippets(path, name):
 
 
 def run(snippet, cwd, env):
-    if snippet.kind == "sh":
+    if snippet.kind in ("sh", "sh project"):
         command = ["bash", "-euo", "pipefail", "-c", snippet.text]
     elif snippet.kind == "Makefile":
         with open(os.path.join(cwd, "Makefile"), "w", encoding="utf-8") as f:
@@ -118,11 +127,13 @@ def run(snippet, cwd, env):
     return None
 
 
-def check(snippet, repo, cwd, env):
+def check(snippet, repo, cwd, project, env):
     """Returns an error text, or None."""
     kind = snippet.kind.split()
     if kind == ["text"]:
         return None
+    if kind == ["sh", "project"]:
+        return run(snippet, project, env)
     if len(kind) == 2:
         # A file of the repository shown in full.
         path = os.path.join(repo, kind[1])
@@ -158,6 +169,8 @@ def main():
     os.makedirs(home)
     copy_repository(repo, checkout)
     shutil.copytree(os.path.join(repo, "examples", "src"), os.path.join(project, "src"))
+    with open(os.path.join(project, "src", "Util.java"), "w", newline="") as f:
+        f.write(UTIL_JAVA)
     env = dict(os.environ, HOME=home, PATH=os.path.join(home, ".local", "bin") + ":" +
                os.environ["PATH"], CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get(
                    "CMAKE_BUILD_PARALLEL_LEVEL", "6"))
@@ -170,7 +183,7 @@ def main():
             errors += found
             for snippet in snippets:
                 count += 1
-                error = check(snippet, repo, cwd, env)
+                error = check(snippet, repo, cwd, project, env)
                 if error:
                     errors.append(error)
     for error in errors:
