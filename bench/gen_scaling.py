@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """bench/gen_scaling.py: writes the special inputs of the scaling series.
 
-    gen_scaling.py KIND N DIR
+    gen_scaling.py KIND N DIR [NAMES]
 
-writes DIR/Main.java (Shift-JIS, CR LF) and any files it includes, for
+writes DIR/Main.java (Shift-JIS, CR LF unless said otherwise) and any files it
+includes, for
 
     longline N   one line of about N bytes of Java text using two macros
     defines N    N #define lines, then N lines that use them
@@ -11,6 +12,20 @@ writes DIR/Main.java (Shift-JIS, CR LF) and any files it includes, for
                  each renamed once and looked up once more
     depth N      a chain of N nested #include files, 400 lines each
     chain N      a 1,000-step macro chain, then N lines that use its last name
+    cr N, lf N, lfcr N
+                 N short lines ended by a lone CR, a lone LF, or LF CR
+    flooddefines N NAMES
+                 N #defines named by the first N lines of the file NAMES (names
+                 that collided in the fixed hash of the definition table), then
+                 N lines that use them
+    floodmarked N NAMES
+                 N $-marked variables named by NAMES (collisions of the fixed
+                 hash of the rename tables), each then used once more
+    substitute N a parameter used N times, called with an argument of 2N codes
+                 (the result would be 2N^2 codes; the size guard stops it)
+    enumvalue N  an enum value naming a macro of 2N codes N times (likewise)
+    includes N   N files, each including the next twice (2^N inclusions; the
+                 inclusion limit stops it)
 
 The output is the same for the same arguments.
 """
@@ -33,9 +48,9 @@ BODY = [
 ]
 
 
-def write(path, lines):
+def write(path, lines, end="\r\n"):
     with open(path, "wb") as f:
-        f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+        f.write((end.join(lines) + end).encode("cp932"))
 
 
 def longline(n, d):
@@ -78,15 +93,72 @@ def chain(n, d):
     write(os.path.join(d, "Main.java"), lines)
 
 
+def line_ends(end):
+    def make(n, d):
+        write(os.path.join(d, "Main.java"), ["int a%d;" % (i % 10) for i in range(n)], end)
+    return make
+
+
+def names_from(path, n):
+    with open(path) as f:
+        names = f.read().split()
+    if len(names) < n:
+        sys.exit("%s holds %d names, %d needed" % (path, len(names), n))
+    return names[:n]
+
+
+def flooddefines(n, d, names):
+    names = names_from(names, n)
+    lines = ["#define %s %d" % (name, i) for i, name in enumerate(names)]
+    lines += ["int v%d = %s;" % (i, name) for i, name in enumerate(names)]
+    write(os.path.join(d, "Main.java"), lines)
+
+
+def floodmarked(n, d, names):
+    names = names_from(names, n)
+    lines = ["int $%s = %d;" % (name, i) for i, name in enumerate(names)]
+    lines += ["total += $%s;" % name for name in names]
+    write(os.path.join(d, "Main.java"), lines)
+
+
+def substitute(n, d):
+    write(os.path.join(d, "Main.java"), [
+        "#define F(x) " + "x " * n,
+        "F(" + "a" * (2 * n) + ");",
+    ])
+
+
+def enumvalue(n, d):
+    write(os.path.join(d, "Main.java"), [
+        "#define M " + "1" * (2 * n),
+        "enum { A = " + "M " * n + "};",
+    ])
+
+
+def includes(n, d):
+    for k in range(n):
+        name = "Main.java" if k == 0 else "f%d.h" % k
+        write(os.path.join(d, name), ['#include "f%d.h"' % (k + 1)] * 2)
+    write(os.path.join(d, "f%d.h" % n), ["int x;"])
+
+
 KINDS = {"longline": longline, "defines": defines, "marked": marked, "depth": depth,
-         "chain": chain}
+         "chain": chain, "cr": line_ends("\r"), "lf": line_ends("\n"),
+         "lfcr": line_ends("\n\r"), "substitute": substitute, "enumvalue": enumvalue,
+         "includes": includes}
+NAMED_KINDS = {"flooddefines": flooddefines, "floodmarked": floodmarked}
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in KINDS:
+    kind = sys.argv[1] if len(sys.argv) > 1 else ""
+    if kind in KINDS and len(sys.argv) == 4:
+        os.makedirs(sys.argv[3], exist_ok=True)
+        KINDS[kind](int(sys.argv[2]), sys.argv[3])
+    elif kind in NAMED_KINDS and len(sys.argv) == 5:
+        os.makedirs(sys.argv[3], exist_ok=True)
+        NAMED_KINDS[kind](int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    else:
         sys.exit(__doc__)
-    os.makedirs(sys.argv[3], exist_ok=True)
-    KINDS[sys.argv[1]](int(sys.argv[2]), sys.argv[3])
 
 
 if __name__ == "__main__":

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# bench/scaling.sh: the scaling series of jmold. Each series grows the work ten
-# times per step and prints time and peak memory, the ratios per step and whether
-# the step stayed linear (at most 12 times the time for 10 times the work).
+# bench/scaling.sh: the scaling series of jmold. Each series grows the work by a
+# fixed factor per step (ten, or two for the hostile families) and prints time and
+# peak memory, the ratios per step and whether the step stayed linear (at most 1.2
+# times the factor in time).
 #
 #   bench/scaling.sh [--runs 5] [--series NAME]... [--build-dir DIR] [--work DIR]
 #
 # Series: lines (100k, 1M, 10M lines of the default mix; 10M only with 2 GiB of
 # free disk), longline (10 MB, 100 MB), defines (10,000, 100,000), marked
 # (10,000, 100,000 names), depth (includes nested 20, 200 deep), chain (a
-# 1,000-step macro chain used 10,000 and 100,000 times). Every point runs --runs
-# times, the points of a series interleaved round by round; times are medians, a
-# step's ratio is the median of its per-round ratios, and peak memory is the
-# largest resident size of a point's runs. Exits 1 when a step is not linear or
-# a peak is over 16 MiB + 3 x (the bytes of the input, output, tag and map files).
+# 1,000-step macro chain used 10,000 and 100,000 times), and the hostile families,
+# each point twice the last: lineends (250k to 2M short lines ended by a lone CR,
+# a lone LF, LF CR), flood (10,000 to 40,000 #defines, and as many marked names,
+# whose names collided in the fixed hashes the tables used before they were
+# keyed), guards (a parameter substitution and an enum value that would build
+# 2N^2 codes from 3N bytes, N = 15,000 to 60,000; files that each include the next
+# twice, 20 to 80 deep; all three end at their guard with status 1). Every point
+# runs --runs times, the points of a series interleaved round by round; times are
+# medians, a step's ratio is the median of its per-round ratios, and peak memory
+# is the largest resident size of a point's runs. Exits 1 when a step is not
+# linear or a peak is over 16 MiB + 3 x (the bytes of the input, output, tag and
+# map files), plus 64 MiB where a guard stops the run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,11 +36,11 @@ while [ $# -gt 0 ]; do
     --series) series+=("$2"); shift 2 ;;
     --build-dir) build_dir=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--series lines|longline|defines|marked|depth|chain]... [--build-dir DIR] [--work DIR]" >&2
+    *) echo "usage: $0 [--runs N] [--series lines|longline|defines|marked|depth|chain|lineends|flood|guards]... [--build-dir DIR] [--work DIR]" >&2
        exit 2 ;;
   esac
 done
-[ ${#series[@]} -gt 0 ] || series=(lines longline defines marked depth chain)
+[ ${#series[@]} -gt 0 ] || series=(lines longline defines marked depth chain lineends flood guards)
 
 if [ ! -x /usr/bin/time ]; then
   apt-get install -y -qq time >/dev/null || { apt-get update -qq && apt-get install -y -qq time >/dev/null; }
@@ -43,7 +51,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DJMOLD_TESTS=OFF -DJMOLD_BENCH=ON >/dev/null
 fi
-cmake --build "$build_dir" --parallel "$(nproc)" --target jmold >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)" --target jmold gen_collisions >/dev/null
 jmold=$build_dir/jmold
 mkdir -p "$work"
 failed=0
@@ -67,7 +75,19 @@ special_input() {
   local d=$work/scaling-$1-$2
   if [ ! -f "$d/Main.java" ]; then
     rm -rf "$d"
-    python3 "$here/gen_scaling.py" "$1" "$2" "$d"
+    case $1 in
+      flooddefines | floodmarked)
+        mkdir -p "$d"
+        local hash=fnv
+        [ "$1" = floodmarked ] && hash=std
+        "$build_dir/bench/gen_collisions" "$hash" "$2" > "$d/names.txt" &&
+          python3 "$here/gen_scaling.py" "$1" "$2" "$d" "$d/names.txt" ||
+          { rm -rf "$d"; echo "cannot make $d" >&2; exit 1; } ;;
+      substitute | enumvalue | includes)
+        python3 "$here/gen_scaling.py" "$1" "$2" "$d"
+        touch "$d/.guarded" ;;  # the run ends at a guard, with status 1
+      *) python3 "$here/gen_scaling.py" "$1" "$2" "$d" ;;
+    esac
   fi
   echo "$d"
 }
@@ -76,8 +96,13 @@ special_input() {
 run_once() {
   local d=$1 start end
   start=$(date +%s%N)
+  local status=0
   (cd "$d" && /usr/bin/time -f %M -o "$d/.time" "$jmold" Main.java "$d/out.java" "$d/out.tag" "$d/out.map" >/dev/null) ||
-    { echo "jmold failed on $d/Main.java" >&2; exit 1; }
+    status=$?
+  if [ "$status" -ne 0 ] && { [ ! -f "$d/.guarded" ] || [ "$status" -ne 1 ]; }; then
+    echo "jmold ended with status $status on $d/Main.java" >&2
+    exit 1
+  fi
   end=$(date +%s%N)
   secs=$(awk -v ns=$((end - start)) 'BEGIN {printf "%.4f", ns / 1e9}')
   peak_kb=$(tail -1 "$d/.time")
@@ -95,12 +120,16 @@ input_bytes() {
     awk '{s+=$1} END {print s}'
 }
 
-# series TITLE LABEL=DIR...: runs every point once per round, in an order that
-# rotates from round to round, so that the machine's drift hits all points alike.
-# A step's time ratio is the median of its per-round ratios.
+# Bytes of a file, 0 when there is none (a run stopped by a guard saves nothing).
+size_of() { if [ -f "$1" ]; then stat -c %s "$1"; else echo 0; fi; }
+
+# series TITLE FACTOR LABEL=DIR...: runs every point once per round, in an order
+# that rotates from round to round, so that the machine's drift hits all points
+# alike. A step's time ratio is the median of its per-round ratios; FACTOR is how
+# much the work grows per step.
 series() {
-  local title=$1
-  shift
+  local title=$1 factor=$2
+  shift 2
   local labels=() dirs=() n=$# r i j p
   for p in "$@"; do labels+=("${p%%=*}"); dirs+=("${p#*=}"); done
   declare -A t kb
@@ -123,12 +152,13 @@ series() {
       [ "${kb[$i,$r]}" -gt "$peak" ] && peak=${kb[$i,$r]}
       [ "$i" -gt 0 ] && ratios+=("$(awk -v a="${t[$i,$r]}" -v b="${t[$((i - 1)),$r]}" 'BEGIN {print a / b}')")
     done
-    files=$(($(input_bytes "$d") + $(stat -c %s "$d/out.java") + $(stat -c %s "$d/out.tag") + $(stat -c %s "$d/out.map")))
+    files=$(($(input_bytes "$d") + $(size_of "$d/out.java") + $(size_of "$d/out.tag") + $(size_of "$d/out.map")))
     limit=$(((16 * 1024 * 1024 + 3 * files) / 1024))
+    [ -f "$d/.guarded" ] && limit=$((limit + 64 * 1024))
     if [ "$i" -gt 0 ]; then
       xt=$(printf '%.1f' "$(median "${ratios[@]}")")
       xm=$(awk -v a="$peak" -v b="$prev_peak" 'BEGIN {printf "%.1f", a / b}')
-      if awk -v x="$xt" 'BEGIN {exit !(x <= 12)}'; then verdict="linear"; else verdict="NOT LINEAR"; failed=1; fi
+      if awk -v x="$xt" -v f="$factor" 'BEGIN {exit !(x <= 1.2 * f)}'; then verdict="linear"; else verdict="NOT LINEAR"; failed=1; fi
     fi
     if [ "$peak" -gt "$limit" ]; then verdict="${verdict:+$verdict, }memory over the limit"; failed=1; fi
     printf '%-8s %10.3f %10.1f %8s %8s %11.1f  %s\n' "${labels[$i]}" "$(median "${times[@]}")" \
@@ -148,22 +178,44 @@ for s in "${series[@]}"; do
       else
         points+=("10M=$(mix_input 10000000)")
       fi
-      series "default mix: 100k, 1M, 10M lines" "${points[@]}" ;;
+      series "default mix: 100k, 1M, 10M lines" 10 "${points[@]}" ;;
     longline)
-      series "one long line: 10 MB, 100 MB" \
+      series "one long line: 10 MB, 100 MB" 10 \
         "10MB=$(special_input longline 10000000)" "100MB=$(special_input longline 100000000)" ;;
     defines)
-      series "#defines, each then used: 10,000, 100,000" \
+      series "#defines, each then used: 10,000, 100,000" 10 \
         "10000=$(special_input defines 10000)" "100000=$(special_input defines 100000)" ;;
     marked)
-      series "distinct marked names: 10,000, 100,000" \
+      series "distinct marked names: 10,000, 100,000" 10 \
         "10000=$(special_input marked 10000)" "100000=$(special_input marked 100000)" ;;
     depth)
-      series "include depth: 20, 200" \
+      series "include depth: 20, 200" 10 \
         "20=$(special_input depth 20)" "200=$(special_input depth 200)" ;;
     chain)
-      series "1,000-step macro chain used 10,000 and 100,000 times" \
+      series "1,000-step macro chain used 10,000 and 100,000 times" 10 \
         "10000=$(special_input chain 10000)" "100000=$(special_input chain 100000)" ;;
+    lineends)
+      for end in cr lf lfcr; do
+        series "short lines ended by $end: 250k, 500k, 1M, 2M" 2 \
+          "250k=$(special_input $end 250000)" "500k=$(special_input $end 500000)" \
+          "1M=$(special_input $end 1000000)" "2M=$(special_input $end 2000000)"
+      done ;;
+    flood)
+      series "#defines of names that collided in the old fixed hash: 10,000, 20,000, 40,000" 2 \
+        "10000=$(special_input flooddefines 10000)" "20000=$(special_input flooddefines 20000)" \
+        "40000=$(special_input flooddefines 40000)"
+      series "marked names that collided in the old fixed hash: 10,000, 20,000, 40,000" 2 \
+        "10000=$(special_input floodmarked 10000)" "20000=$(special_input floodmarked 20000)" \
+        "40000=$(special_input floodmarked 40000)" ;;
+    guards)
+      for kind in substitute enumvalue; do
+        series "$kind stopped by the size guard: N = 15,000, 30,000, 60,000" 2 \
+          "15000=$(special_input $kind 15000)" "30000=$(special_input $kind 30000)" \
+          "60000=$(special_input $kind 60000)"
+      done
+      series "files each including the next twice, stopped by the inclusion limit: 20, 40, 80" 2 \
+        "20=$(special_input includes 20)" "40=$(special_input includes 40)" \
+        "80=$(special_input includes 80)" ;;
     *) echo "unknown series $s" >&2; exit 2 ;;
   esac
 done

@@ -59,4 +59,23 @@ for h in fuzz_convert fuzz_tokenizer fuzz_path; do
   fi
   rm -rf "$scratch"
 done
+
+# Inputs up to 128 KiB from their first mutation on, each within the same 10 s:
+# a conversion whose time grows faster than its input (a rescan per line, a hash
+# chain per name) passes that budget long before such a size, while the guards
+# stop every runaway in bounded time whatever the size.
+h=fuzz_convert
+echo "== $h: 1000 inputs up to 128 KiB from seed 1"
+scratch="$(mktemp -d)"
+log="$artifacts/$h-large.log"
+if ! "$build/fuzz/$h" -timeout=10 -rss_limit_mb=2048 -max_len=131072 -len_control=0 \
+    -dict="$root/fuzz/jmold.dict" -seed=1 -runs=1000 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$h-large-" "$scratch" "$root/fuzz/corpus/$h" >"$log" 2>&1; then
+  echo "FAIL: $h with large inputs; see $log"
+  report "$log"
+  status=1
+else
+  grep -E "^#[0-9]+.*DONE|stat::(number_of_executed_units|average_exec_per_sec)" "$log"
+fi
+rm -rf "$scratch"
 exit "$status"

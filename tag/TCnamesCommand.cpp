@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "engine/TCconvert.h"
 #include "engine/TCloader.h"
@@ -140,13 +142,17 @@ int TCnamesCommand::run(int argc, char** argv) {
 }
 
 bool TCnamesCommand::parse(int argc, char** argv) {
+  // A source named twice (also as another spelling of its path) counts once.
+  std::set<std::pair<dev_t, ino_t>> files;
+  std::set<std::string_view> unknown;
   bool options = true;
   for (int i = 0; i < argc; ++i) {
     const char* a = argv[i];
     if (!options || a[0] != '-' || a[1] == '\0') {
-      bool seen = false;
-      for (const char* s : sources_) seen = seen || std::strcmp(s, a) == 0;
-      if (!seen) sources_.push_back(a);  // a source named twice counts once
+      struct stat st;
+      bool added = stat(a, &st) == 0 ? files.emplace(st.st_dev, st.st_ino).second
+                                     : unknown.emplace(a).second;
+      if (added) sources_.push_back(a);
     } else if (std::strcmp(a, "--") == 0) {
       options = false;
     } else if (std::strcmp(a, "-o") == 0 || std::strcmp(a, "--depfile") == 0) {

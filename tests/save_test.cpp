@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/RunTool.h"
+#include "tests/support/Messages.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ const char kMapRule[] =
 const std::string kEmptyMap = std::string(kMapRule) +
                               "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kMapRule +
                               "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kMapRule;
-// "ファイル名に改行が含まれています %s\n", and with the including file and line.
-const char kMsgLineBreakInName[] =
-    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
-    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
-const char kMsgLineBreakInInclude[] =
-    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
-    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
 
 std::string started(const std::string& out = "out.java") {
   return RunTool::started("Main.java", out);
@@ -257,7 +251,7 @@ TEST(Save, SourceNameWithLineBreakIsRefused) {
   ASSERT_TRUE(tool.write(name, kSource));
   EXPECT_EQ(1, tool.run({name, "out.java", "out.tag"}));
   EXPECT_EQ(RunTool::started(name, "out.java") +
-                RunTool::format(kMsgLineBreakInName, name.c_str()),
+                RunTool::format(Messages::kMsgNameWithLineBreak, name.c_str()),
             tool.console());
   EXPECT_EQ(RunTool::kNoFile, tool.read("out.java"));
 
@@ -266,7 +260,7 @@ TEST(Save, SourceNameWithLineBreakIsRefused) {
   ASSERT_TRUE(nested.write("Main.java", "#define X #include \"a\\\r\nb.h\"\r\nX\r\n"));
   ASSERT_TRUE(nested.write("a\\\nb.h", kSource));
   EXPECT_EQ(1, nested.run({"Main.java", "out.java", "out.tag"}));
-  EXPECT_EQ(started() + RunTool::format(kMsgLineBreakInInclude, "Main.java", 3, "a\\\nb.h") +
+  EXPECT_EQ(started() + RunTool::format(Messages::kMsgIncludeNameWithLineBreak, "Main.java", 3, "a\\\nb.h") +
                 Messages::kMsgConvertFailed,
             nested.console());
 }

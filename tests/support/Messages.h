@@ -18,6 +18,11 @@ class Messages {
   // "保存できませんでした %s\n"
   static constexpr char kMsgCannotSave[] =
       "\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD %s\n";
+  // "ファイル名に改行が含まれています %s\n"
+  static constexpr char kMsgNameWithLineBreak[] =
+      "\x83t\x83@\x83"
+      "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA\x82\xC4\x82\xA2"
+      "\x82\xDC\x82\xB7 %s\n";
   // "メモリが足りません\n"
   static constexpr char kMsgNoMemory[] =
       "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
@@ -47,6 +52,11 @@ class Messages {
   // "#includeが多すぎます %s :%d  \"%s\"\n"
   static constexpr char kMsgIncludeCount[] =
       "#include\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
+  // "ファイル名に改行が含まれています %s :%d  \"%s\"\n"
+  static constexpr char kMsgIncludeNameWithLineBreak[] =
+      "\x83t\x83@\x83"
+      "C\x83\x8B\x96\xBC\x82\xC9\x89\xFC\x8Ds\x82\xAA\x8A\xDC\x82\xDC\x82\xEA\x82\xC4\x82\xA2"
+      "\x82\xDC\x82\xB7 %s :%d  \"%s\"\n";
   // "enum文が不正です %s :%d\n"
   static constexpr char kMsgBadEnum[] =
       "enum\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
