@@ -13,8 +13,14 @@ artifacts="$build/fuzz-artifacts"
 # Inputs per harness: about a minute each for one process, measured with the
 # committed corpus (fuzz_convert spends its first 25 s or so replaying it: inputs
 # that reach the runaway-macro guards take seconds each under the instrumentation).
-declare -A runs=([fuzz_convert]=1000 [fuzz_tokenizer]=70000 [fuzz_path]=200000)
-declare -A dict=([fuzz_convert]=jmold.dict [fuzz_tokenizer]=jmold.dict [fuzz_path]=path.dict)
+declare -A runs=([fuzz_convert]=1000 [fuzz_tokenizer]=70000 [fuzz_path]=200000
+                 [fuzz_classfile]=700000)
+declare -A dict=([fuzz_convert]=jmold.dict [fuzz_tokenizer]=jmold.dict [fuzz_path]=path.dict
+                 [fuzz_classfile]=classfile.dict)
+# Class files from javac run to 5 KB; the source harnesses stay at 4 KB.
+declare -A max_len=([fuzz_convert]=4096 [fuzz_tokenizer]=4096 [fuzz_path]=4096
+                    [fuzz_classfile]=16384)
+harnesses=(fuzz_convert fuzz_tokenizer fuzz_path fuzz_classfile)
 
 # libFuzzer's runtime is packaged apart from clang on Debian (libclang-rt-14-dev).
 if ! ls "$(clang++ -print-runtime-dir)"/libclang_rt.fuzzer*.a >/dev/null 2>&1; then
@@ -25,7 +31,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
   -DJMOLD_FUZZ=ON -DJMOLD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_convert fuzz_tokenizer fuzz_path
+cmake --build "$build" --target "${harnesses[@]}"
 
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
@@ -33,11 +39,11 @@ mkdir -p "$artifacts"
 report() { sed -n '/ALARM\|ERROR\|paths differ\|invariant broken\|runtime error/,$p' "$1" | head -60; }
 
 status=0
-for h in fuzz_convert fuzz_tokenizer fuzz_path; do
+for h in "${harnesses[@]}"; do
   bin="$build/fuzz/$h"
   corpus="$root/fuzz/corpus/$h"
   log="$artifacts/$h.log"
-  options=(-timeout=10 -rss_limit_mb=2048 -max_len=4096 -dict="$root/fuzz/${dict[$h]}")
+  options=(-timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" -dict="$root/fuzz/${dict[$h]}")
   echo "== $h: replaying $(ls "$corpus" | wc -l) corpus entries"
   # Given files rather than a folder, libFuzzer runs each once and stops.
   if ! "$bin" "${options[@]}" -artifact_prefix="$artifacts/$h-" "$corpus"/* \

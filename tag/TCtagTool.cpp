@@ -1,5 +1,5 @@
-// tag/TCtagTool.cpp: argument checks and file access of the three subcommands;
-// the work itself is done by TCtrace, TCdepfile and TCconsoleRun. Messages are
+// tag/TCtagTool.cpp: argument checks and file access of the subcommands; the
+// work itself is done by TCtrace, TCdepfile, TCconsoleRun and TCsmapTool. Messages are
 // English UTF-8: they go to build logs, not to jmold's Shift-JIS console.
 #include "tag/TCtagTool.h"
 
@@ -15,6 +15,7 @@
 #include "tag/TCdepfile.h"
 #include "tag/TCmapReader.h"
 #include "tag/TCnamesCommand.h"
+#include "tag/TCsmapTool.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
 #include "tag/TCtraceRun.h"
@@ -30,6 +31,8 @@ const char kUsage[] =
     "       jmold-tag run -- jmold ARGS...\n"
     "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE\n"
     "                       SOURCE...\n"
+    "       jmold-tag smap OUTFILE TAGFILE [-o SMAPFILE]\n"
+    "       jmold-tag smap --install CLASSFILE... (OUTFILE TAGFILE | --list FILE)\n"
     "\n"
     "  trace  copies standard input to standard output, pointing javac diagnostics\n"
     "         and stack-trace frames of converted files back at their source files,\n"
@@ -41,7 +44,11 @@ const char kUsage[] =
     "  run    runs jmold, printing its Shift-JIS console as UTF-8; ends with its status\n"
     "  names  converts every SOURCE of one program in memory and writes NAMESFILE, the\n"
     "         generated name of every marked name for all of them (jmold -mNAMESFILE);\n"
-    "         the file is rewritten only when it changes\n";
+    "         the file is rewritten only when it changes\n"
+    "  smap   writes the source map (JSR-45) of OUTFILE to SMAPFILE or to standard\n"
+    "         output; --install stores it in each class file compiled from a\n"
+    "         converted file (a folder stands for the class files below it), so that\n"
+    "         debuggers show the source files and lines\n";
 
 // The tab-separated fields of one line of a --list file.
 std::vector<std::string> fields(std::string_view line) {
@@ -63,6 +70,10 @@ int TCtagTool::run(int argc, char** argv) {
   if (command == "deps") return deps(argc - 2, argv + 2);
   if (command == "run") return runJmold(argc - 2, argv + 2);
   if (command == "names") return TCnamesCommand().run(argc - 2, argv + 2);
+  if (command == "smap") {
+    int status = TCsmapTool().run(argc - 2, argv + 2);
+    return status < 0 ? usage(stderr, 1) : status;
+  }
   if (command == "-h" || command == "--help") return usage(stdout, 0);
   std::fprintf(stderr, "jmold-tag: unknown command %s\n", argv[1]);
   return usage(stderr, 1);

@@ -1,7 +1,8 @@
 // tag/TCtagTool.h: the command line of jmold-tag, the companion that fits jmold
 // into a Java build: "trace" maps compiler output back to the sources (read from
 // standard input, or from a command it runs), "deps" writes a depfile, "run" runs
-// jmold with its console in UTF-8.
+// jmold with its console in UTF-8, "smap" gives class files the source map
+// debuggers read.
 #ifndef JMOLD_TAG_TCTAGTOOL_H
 #define JMOLD_TAG_TCTAGTOOL_H
 
@@ -16,18 +17,22 @@ class TCtagTool {
   // failure (after a message on standard error), for "run" jmold's own status.
   int run(int argc, char** argv);
 
+  // Loads one converted file's tag and map files into trace; 1, or 0 after a
+  // message when one could not be read (what could be read is still added).
+  static int addTraced(TCtrace* trace, const char* outFile, const char* tagFile,
+                       const char* mapFile);
+  // Loads every file a list file names, one OUTFILE<TAB>TAGFILE[<TAB>MAPFILE] a
+  // line; 1, or 0 after a message for each line or file that failed.
+  static int addListed(TCtrace* trace, const char* listFile);
+  static std::string workingDir();
+
  private:
   // Each subcommand gets the arguments after its name.
   int trace(int argc, char** argv);
   int deps(int argc, char** argv);
   int runJmold(int argc, char** argv);
-  // Loads one converted file's tag and map files into trace; 1, or 0 after a
-  // message when one could not be read (what could be read is still added).
-  int addTraced(TCtrace* trace, const char* outFile, const char* tagFile, const char* mapFile);
-  int addListed(TCtrace* trace, const char* listFile);
   static int writeDepfile(const char* path, const std::string& text);
   static int usage(FILE* to, int status);
-  static std::string workingDir();
 };
 
 #endif  // JMOLD_TAG_TCTAGTOOL_H

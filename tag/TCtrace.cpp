@@ -255,6 +255,14 @@ long TCtrace::entryForFrame(std::string_view file, std::string_view packagePath)
   return found;
 }
 
+const TCtagReader* TCtrace::tagsForFrame(std::string_view file, std::string_view packagePath,
+                                         const std::string** path) const {
+  long entry = entryForFrame(file, packagePath);
+  if (entry < 0) return nullptr;
+  *path = &entries_[static_cast<size_t>(entry)].path;
+  return &entries_[static_cast<size_t>(entry)].tags;
+}
+
 std::string TCtrace::absolute(std::string_view path) const {
   if (path.starts_with('/')) return normalized(path);
   return normalized(workingDir_ + "/" + std::string(path));

@@ -47,6 +47,12 @@ class TCtrace {
   // so that a build log shows each diagnostic at once. Returns 1, or 0 when a
   // read or a write failed.
   int filter(FILE* in, FILE* out);
+  // The tag file of the added file that a stack frame naming file (a base name) in
+  // a class of the package at packagePath ("app/game") points into, and that
+  // file's absolute path in *path; null when no added file or more than one fits.
+  // Both stay valid until the next addFile.
+  const TCtagReader* tagsForFrame(std::string_view file, std::string_view packagePath,
+                                  const std::string** path) const;
 
  private:
   struct Entry {

@@ -1,0 +1,220 @@
+// tag/TCsmapTool.cpp: argument checks and file access of "smap"; TCsmap makes the
+// map and TCclassFile puts it into a class. A class file is rewritten only when
+// its map changes, and then atomically, so a build that stops half way leaves
+// every class whole and make sees no change where there was none.
+#include "tag/TCsmapTool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "tag/TCclassFile.h"
+#include "tag/TCencoding.h"
+#include "tag/TCmapReader.h"
+#include "tag/TCsmap.h"
+#include "tag/TCtagReader.h"
+#include "tag/TCtagTool.h"
+#include "tag/TCtrace.h"
+#include "text/TCfile.h"
+
+namespace {
+
+const char kNameBroken[] = "a file name holds a line break, which a source map cannot hold";
+const char kOutNameBroken[] = "the output name holds a line break, which a source map cannot hold";
+
+int save(const char* path, const std::string& bytes) {
+  TCfile file;
+  return file.open(path, TCfile::Write) && file.write(bytes.data(), bytes.size()) && file.commit();
+}
+
+// "app/game/Main$Inner" gives "app/game"; a class of no package gives "".
+std::string_view packagePath(std::string_view className) {
+  size_t slash = className.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : className.substr(0, slash);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// Skips blanks and comments from *at on.
+void skipSpace(std::string_view text, size_t* at) {
+  while (*at < text.size()) {
+    if (isBlank(text[*at])) {
+      ++*at;
+    } else if (text.substr(*at, 2) == "//") {
+      *at = std::min(text.find('\n', *at), text.size());
+    } else if (text.substr(*at, 2) == "/*") {
+      size_t end = text.find("*/", *at + 2);
+      *at = end == std::string_view::npos ? text.size() : end + 2;
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int TCsmapTool::run(int argc, char** argv) {
+  if (argc >= 1 && std::strcmp(argv[0], "--install") == 0) return install(argc - 1, argv + 1);
+  return write(argc, argv);
+}
+
+int TCsmapTool::write(int argc, char** argv) {
+  bool toFile = argc == 4 && std::strcmp(argv[2], "-o") == 0;
+  if (argc != 2 && !toFile) return -1;
+  TCtagReader tags;
+  if (!tags.load(argv[1])) {
+    std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", argv[1]);
+    return 1;
+  }
+  std::string package;
+  if (!packageOf(argv[0], &package)) {
+    std::fprintf(stderr, "jmold-tag: cannot read %s\n", argv[0]);
+    return 1;
+  }
+  std::string text;
+  long broken = 0;
+  if (!TCsmap(TCtagTool::workingDir()).render(argv[0], package, tags, &text, &broken)) {
+    if (broken == 0) {
+      std::fprintf(stderr, "jmold-tag: %s\n", kOutNameBroken);
+    } else {
+      std::fprintf(stderr, "jmold-tag: %s:%ld: %s\n", argv[1], broken, kNameBroken);
+    }
+    return 1;
+  }
+  if (!toFile) {
+    bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return ok && std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (save(argv[3], text)) return 0;
+  std::fprintf(stderr, "jmold-tag: cannot write %s\n", argv[3]);
+  return 1;
+}
+
+// CLASSFILE... OUTFILE TAGFILE, or CLASSFILE... --list FILE.
+int TCsmapTool::install(int argc, char** argv) {
+  if (argc < 3) return -1;
+  bool listed = std::strcmp(argv[argc - 2], "--list") == 0;
+  TCtrace trace(TCtagTool::workingDir());
+  int ok = listed ? TCtagTool::addListed(&trace, argv[argc - 1])
+                  : TCtagTool::addTraced(&trace, argv[argc - 2], argv[argc - 1], nullptr);
+  std::vector<std::string> classes;
+  for (int i = 0; i < argc - 2; ++i) ok &= collect(argv[i], &classes);
+  for (const std::string& path : classes) ok &= installOne(trace, path);
+  return ok ? 0 : 1;
+}
+
+int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
+  std::string bytes;
+  if (!readAll(path, &bytes)) {
+    std::fprintf(stderr, "jmold-tag: cannot read class file %s\n", path.c_str());
+    return 0;
+  }
+  TCclassFile cls;
+  std::string error;
+  if (!cls.parse(std::move(bytes), &error)) {
+    std::fprintf(stderr, "jmold-tag: %s: %s; the class is left unchanged\n", path.c_str(),
+                 error.c_str());
+    return 0;
+  }
+  const std::string* outPath = nullptr;
+  const TCtagReader* tags =
+      cls.sourceFile().empty()
+          ? nullptr
+          : trace.tagsForFrame(cls.sourceFile(), packagePath(cls.className()), &outPath);
+  if (!tags) return 1;  // compiled from a file jmold did not write
+  const Map& map = mapFor(*outPath, packagePath(cls.className()), *tags, path);
+  if (!map.ok) return 0;
+  std::string_view old;
+  if (cls.debugExtension(&old) && old == map.text) return 1;
+  std::string result;
+  if (!cls.withDebugExtension(map.text, &result, &error)) {
+    std::fprintf(stderr, "jmold-tag: %s: %s; the class is left unchanged\n", path.c_str(),
+                 error.c_str());
+    return 0;
+  }
+  if (save(path.c_str(), result)) return 1;
+  std::fprintf(stderr, "jmold-tag: cannot write %s\n", path.c_str());
+  return 0;
+}
+
+const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::string_view package,
+                                          const TCtagReader& tags, const std::string& forClass) {
+  auto [found, added] = maps_.try_emplace(outPath + '\n' + std::string(package));
+  Map& map = found->second;
+  if (!added) return map;
+  std::string text;
+  long broken = 0;
+  if (!TCsmap(TCtagTool::workingDir()).render(outPath, package, tags, &text, &broken)) {
+    if (broken == 0) {
+      std::fprintf(stderr, "jmold-tag: %s: %s\n", forClass.c_str(), kOutNameBroken);
+    } else {
+      std::fprintf(stderr, "jmold-tag: %s: the tag file of %s, line %ld: %s\n", forClass.c_str(),
+                   outPath.c_str(), broken, kNameBroken);
+    }
+    return map;
+  }
+  TCclassFile::appendModifiedUtf8(text, &map.text);
+  map.ok = true;
+  return map;
+}
+
+int TCsmapTool::packageOf(const char* path, std::string* package) {
+  std::string bytes;
+  if (!readAll(path, &bytes)) return 0;
+  std::string_view text = bytes;
+  size_t at = 0;
+  skipSpace(text, &at);
+  constexpr std::string_view kPackage = "package";
+  if (text.substr(at, kPackage.size()) != kPackage || at + kPackage.size() >= text.size() ||
+      !isBlank(text[at + kPackage.size()])) {
+    return 1;  // the default package
+  }
+  at += kPackage.size();
+  std::string name;
+  for (skipSpace(text, &at); at < text.size() && text[at] != ';'; skipSpace(text, &at)) {
+    name.push_back(text[at] == '.' ? '/' : text[at]);
+    ++at;
+  }
+  if (TCencoding::isUtf8(name)) {
+    *package = name;
+  } else {
+    TCencoding::appendUtf8(name, package);  // a Java file jmold wrote is Shift-JIS
+  }
+  return 1;
+}
+
+int TCsmapTool::collect(const char* path, std::vector<std::string>* classes) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(path, error)) {
+    classes->emplace_back(path);
+    return 1;
+  }
+  std::vector<std::string> found;
+  fs::recursive_directory_iterator it(path, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".class" && it->is_regular_file(error)) {
+      found.push_back(it->path().string());
+    }
+  }
+  if (error) {
+    std::fprintf(stderr, "jmold-tag: cannot read folder %s\n", path);
+    return 0;
+  }
+  std::sort(found.begin(), found.end());
+  classes->insert(classes->end(), found.begin(), found.end());
+  return 1;
+}
+
+int TCsmapTool::readAll(const std::string& path, std::string* bytes) {
+  TCfile file;
+  if (!file.open(path.c_str(), TCfile::Read)) return 0;
+  char buffer[65536];
+  for (long n; (n = file.read(buffer, sizeof buffer)) != 0;) {
+    if (n < 0) return 0;
+    bytes->append(buffer, static_cast<size_t>(n));
+  }
+  return 1;
+}

@@ -1,0 +1,50 @@
+// tag/TCsmapTool.h: "jmold-tag smap", which writes the source map of a converted
+// file, or installs it in the class files javac made of it, so that debuggers
+// stop, list and step in the sources instead of the converted text.
+#ifndef JMOLD_TAG_TCSMAPTOOL_H
+#define JMOLD_TAG_TCSMAPTOOL_H
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TCtagReader;
+class TCtrace;
+
+class TCsmapTool {
+ public:
+  // Runs the subcommand with the arguments after its name; returns the exit
+  // status, 0 or 1 after a message on standard error, or -1 when the arguments
+  // are wrong (the caller prints the usage then).
+  int run(int argc, char** argv);
+
+ private:
+  struct Map {
+    bool ok = false;
+    std::string text;  // modified UTF-8
+  };
+
+  int write(int argc, char** argv);
+  int install(int argc, char** argv);
+  // Gives the class file at path the map of the converted file it came from, if
+  // trace knows one. Returns 1, also for a class of no converted file (it stays
+  // as it is), or 0 after a message (the file unchanged).
+  int installOne(const TCtrace& trace, const std::string& path);
+  // The map of the converted file outPath for classes of the package at package,
+  // made once; its ok is false after a message when the tag file cannot give one.
+  const Map& mapFor(const std::string& outPath, std::string_view package, const TCtagReader& tags,
+                    const std::string& forClass);
+  // The package of the Java file at path as a path ("app/game"), read from its
+  // package declaration (blanks and comments before it skipped); 0 when the file
+  // cannot be read.
+  static int packageOf(const char* path, std::string* package);
+  // Adds path to *classes, or every class file below it when it is a folder
+  // (sorted, so that messages come in a stable order). 0 after a message.
+  static int collect(const char* path, std::vector<std::string>* classes);
+  static int readAll(const std::string& path, std::string* bytes);
+
+  std::unordered_map<std::string, Map> maps_;  // by converted file
+};
+
+#endif  // JMOLD_TAG_TCSMAPTOOL_H

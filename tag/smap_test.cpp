@@ -1,0 +1,478 @@
+// tag/smap_test.cpp: "jmold-tag smap" through the real tools. The bundled example
+// (a main file and three headers) is converted, compiled with javac and given its
+// source map; javap shows it, the program prints what it printed before, and jdb,
+// driven through its standard input, stops, lists and steps in the sources, while
+// the same script fails on the classes without the map. Stack traces stay as
+// they were; damaged classes, classes of other files and maps past the size limit
+// are left alone; the map text goes to standard output or a file. Classes from
+// javac and the fuzzing corpus, written with a map, still pass javap.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tag/TCclassFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExampleSrc = std::string(JMOLD_SOURCE_DIR) + "/examples/src";
+
+std::string shellQuote(const std::string& s) {
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+bool haveCommand(const char* name) {
+  return exitStatus(
+             std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str())) == 0;
+}
+
+// jdb with its standard input and output on pipes. Every command is followed by
+// waiting for the text its answer or the event it starts ends with, so nothing
+// depends on how fast the debuggee runs; one generous deadline for the whole
+// session only keeps a broken run from hanging the test.
+class Jdb {
+ public:
+  explicit Jdb(const std::vector<std::string>& args) : deadline_(Clock::now() + kDeadline) {
+    signal(SIGPIPE, SIG_IGN);  // a jdb that died must fail the test, not end it
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      close(in[1]);
+      close(out[0]);
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toJdb_ = in[1];
+    fromJdb_ = out[0];
+  }
+  ~Jdb() {
+    if (toJdb_ >= 0) close(toJdb_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fromJdb_ >= 0) close(fromJdb_);
+  }
+
+  void send(const std::string& command) {
+    std::string line = command + "\n";
+    transcript_ += "<<< " + line;
+    if (write(toJdb_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      transcript_ += "(write failed)\n";
+    }
+  }
+  // Reads until text appears after what earlier waits took; returns what came
+  // before it, or "(timed out)" when jdb ended or the deadline passed first.
+  std::string waitFor(const std::string& text) {
+    for (;;) {
+      size_t found = output_.find(text, taken_);
+      if (found != std::string::npos) {
+        std::string before = output_.substr(taken_, found - taken_);
+        taken_ = found + text.size();
+        return before;
+      }
+      if (!readMore()) return "(timed out)";
+    }
+  }
+  // Sends a command and waits for the prompt of a stopped thread after it.
+  std::string ask(const std::string& command) {
+    send(command);
+    return waitFor(kPrompt);
+  }
+  std::string transcript() const { return transcript_ + output_; }
+
+  static constexpr const char* kPrompt = "main[1] ";
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kDeadline{240};
+
+  bool readMore() {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+    if (fromJdb_ < 0 || left.count() <= 0) return false;
+    pollfd p{fromJdb_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buffer[4096];
+    ssize_t n = read(fromJdb_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  Clock::time_point deadline_;
+  pid_t pid_ = -1;
+  int toJdb_ = -1;
+  int fromJdb_ = -1;
+  std::string output_;
+  size_t taken_ = 0;
+  std::string transcript_;
+};
+
+class SmapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "jmold-smap-XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    fs::path path = fs::path(dir_) / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(fs::path(dir_) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  int sh(const std::string& command) const {
+    return exitStatus(std::system(("cd " + shellQuote(dir_) + " && " + command).c_str()));
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string tag() { return shellQuote(JMOLD_TAG_BINARY); }
+
+  // Converts the bundled example to out/Main.java and compiles it into plain/
+  // and into classes/, which then gets the map.
+  void buildExample() const {
+    ASSERT_EQ(0, sh("mkdir -p out plain && " + shellQuote(JMOLD_BINARY) + " " +
+                    shellQuote(kExampleSrc + "/Main.java") +
+                    " out/Main.java out/Main.tag out/Main.map >/dev/null"));
+    ASSERT_EQ(0, sh("javac -g -encoding Shift_JIS --release 8 -d plain out/Main.java"));
+    ASSERT_EQ(0, sh("cp -R plain classes"));
+    ASSERT_EQ(0, sh(tag() + " smap --install classes out/Main.java out/Main.tag"));
+  }
+  Jdb startJdb(const std::string& classes) const {
+    std::string sources = kExampleSrc + ":" + kExampleSrc + "/inc:" + kExampleSrc + "/lib";
+    return Jdb({"jdb", "-sourcepath", sources, "-classpath", path(classes), "Main"});
+  }
+
+  std::string dir_;
+};
+
+bool haveJdk() { return haveCommand("javac") && haveCommand("java") && haveCommand("javap"); }
+
+TEST_F(SmapTest, JavapShowsTheMapAndTheProgramIsUnchanged) {
+  if (!haveJdk()) GTEST_SKIP() << "no JDK";
+  buildExample();
+  for (const char* cls : {"Main", "Main$Dice"}) {
+    SCOPED_TRACE(cls);
+    ASSERT_EQ(0, sh(std::string("javap -v -cp classes '") + cls + "' >javap.txt"));
+    std::string javap = read("javap.txt");
+    EXPECT_NE(std::string::npos,
+              javap.find("SourceDebugExtension:\n  SMAP\n  Main.java\n  jmold\n  *S jmold\n  *F\n"
+                         "  + 1 Main.java\n  Main.java\n  + 2 const.h\n  inc/const.h\n"))
+        << javap;
+  }
+  ASSERT_EQ(0, sh("java -cp plain Main >plain.txt && java -cp classes Main >mapped.txt"));
+  EXPECT_EQ(read("plain.txt"), read("mapped.txt"));
+  EXPECT_NE("", read("plain.txt"));
+
+  // Installing again changes nothing, not even the files' identity.
+  struct stat before, after;
+  ASSERT_EQ(0, stat(path("classes/Main.class").c_str(), &before));
+  ASSERT_EQ(0, sh(tag() + " smap --install classes/Main.class out/Main.java out/Main.tag"));
+  ASSERT_EQ(0, stat(path("classes/Main.class").c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+// Line 44 of Main.java calls $describe(); line 128 calls the dice's $next, whose
+// first line is line 11 of lib/dice.h.
+TEST_F(SmapTest, JdbStopsListsAndStepsInTheSources) {
+  if (!haveJdk() || !haveCommand("jdb")) GTEST_SKIP() << "no JDK with jdb";
+  buildExample();
+  Jdb jdb = startJdb("classes");
+  jdb.send("stop at Main:44");
+  jdb.waitFor("breakpoint Main:44");
+  jdb.send("run");
+  std::string hit = jdb.waitFor("Breakpoint hit:");
+  hit = jdb.waitFor(Jdb::kPrompt);
+  EXPECT_NE(std::string::npos, hit.find("line=44 ")) << jdb.transcript();
+  std::string where = jdb.ask("where");
+  EXPECT_NE(std::string::npos, where.find("(Main.java:44)\n")) << jdb.transcript();
+  EXPECT_NE(std::string::npos, where.find("Main.main (Main.java:39)\n")) << jdb.transcript();
+  std::string list = jdb.ask("list");
+  EXPECT_NE(std::string::npos, list.find("44 => \t\t$describe();\n")) << jdb.transcript();
+  EXPECT_NE(std::string::npos, list.find("43    \tvoid $play() {\n")) << jdb.transcript();
+  jdb.send("next");
+  jdb.waitFor("Step completed:");
+  EXPECT_NE(std::string::npos, jdb.waitFor(Jdb::kPrompt).find("line=45 ")) << jdb.transcript();
+  jdb.send("next");
+  jdb.waitFor("Step completed:");
+  EXPECT_NE(std::string::npos, jdb.waitFor(Jdb::kPrompt).find("line=46 ")) << jdb.transcript();
+
+  jdb.ask("clear Main:44");
+  jdb.ask("stop at Main$Dice:11");
+  jdb.send("cont");
+  jdb.waitFor("Breakpoint hit:");
+  jdb.waitFor(Jdb::kPrompt);
+  where = jdb.ask("where");
+  EXPECT_NE(std::string::npos, where.find("[1] Main$Dice.")) << jdb.transcript();
+  EXPECT_NE(std::string::npos, where.find(" (dice.h:11)\n")) << jdb.transcript();
+  EXPECT_NE(std::string::npos, where.find(" (Main.java:128)\n")) << jdb.transcript();
+  list = jdb.ask("list");
+  EXPECT_NE(std::string::npos, list.find("11 => \t\t\t@seed = (@seed * 1103515245L + 12345L)"))
+      << jdb.transcript();
+  jdb.send("exit");
+}
+
+// The same first steps on the classes without the map: no code at the source
+// line, and a frame names the converted file.
+TEST_F(SmapTest, JdbWithoutTheMapCannotStopAtSourceLines) {
+  if (!haveJdk() || !haveCommand("jdb")) GTEST_SKIP() << "no JDK with jdb";
+  buildExample();
+  Jdb jdb = startJdb("plain");
+  jdb.send("stop at Main:44");
+  jdb.waitFor("breakpoint Main:44");
+  jdb.send("run");
+  std::string failed = jdb.waitFor(Jdb::kPrompt);
+  EXPECT_NE(std::string::npos,
+            failed.find("Unable to set deferred breakpoint Main:44 : No code at line 44 in Main"))
+      << jdb.transcript();
+  jdb.send("exit");
+}
+
+// A throwing program with a header: its stack trace is the same with the map,
+// and trace still points it at the sources.
+TEST_F(SmapTest, StackTracesStayAsTheyWere) {
+  if (!haveJdk()) GTEST_SKIP() << "no JDK";
+  write("src/Main.java",
+        "#pragma reserve _\r\npackage app;\r\npublic class Main {\r\n#include \"inc/boom.h\"\r\n"
+        "\tpublic static void main(String[] args) {\r\n\t\t$explode(3);\r\n\t}\r\n}\r\n");
+  write("src/inc/boom.h",
+        "// boom\r\n\tstatic void $explode(int n) {\r\n"
+        "\t\tthrow new IllegalStateException(\"boom \" + n);\r\n\t}\r\n");
+  ASSERT_EQ(0, sh("mkdir -p out/app && " + shellQuote(JMOLD_BINARY) +
+                  " src/Main.java out/app/Main.java out/app/Main.tag out/app/Main.map >/dev/null"));
+  ASSERT_EQ(0, sh("javac -encoding Shift_JIS --release 8 -d plain out/app/Main.java"));
+  ASSERT_EQ(0, sh("cp -R plain classes && " + tag() +
+                  " smap --install classes out/app/Main.java out/app/Main.tag"));
+  ASSERT_EQ(0, sh("javap -v classes/app/Main.class | grep -q '^  app/inc/boom.h$'"));
+  EXPECT_EQ(1, sh("java -cp plain app.Main 2>plain.txt"));
+  EXPECT_EQ(1, sh("java -cp classes app.Main 2>mapped.txt"));
+  EXPECT_EQ(read("plain.txt"), read("mapped.txt"));
+  ASSERT_EQ(0, sh(tag() + " trace out/app/Main.java out/app/Main.tag out/app/Main.map "
+                          "<mapped.txt >traced.txt"));
+  EXPECT_NE(std::string::npos, read("traced.txt").find("\tat app.Main.explode(src/inc/boom.h:3)\n"))
+      << read("traced.txt");
+}
+
+// One call with a damaged class, a class of a file jmold did not write and a
+// good class: the first two stay byte for byte, the good one gets its map, and
+// the damage is reported with status 1.
+TEST_F(SmapTest, InstallLeavesOtherAndDamagedClassesAlone) {
+  if (!haveJdk()) GTEST_SKIP() << "no JDK";
+  write("src/Main.java", "class Main {\r\n\tint x;\r\n}\r\n");
+  write("Other.java", "class Other {}\n");
+  ASSERT_EQ(0, sh("mkdir -p out && " + shellQuote(JMOLD_BINARY) +
+                  " src/Main.java out/Main.java out/Main.tag >/dev/null"));
+  ASSERT_EQ(0, sh("javac -d classes out/Main.java Other.java"));
+  std::string good = read("classes/Main.class");
+  std::string other = read("classes/Other.class");
+  write("classes/Cut.class", good.substr(0, good.size() - 3));
+  EXPECT_EQ(1, sh(tag() + " smap --install classes out/Main.java out/Main.tag 2>err.txt"));
+  EXPECT_EQ(
+      "jmold-tag: classes/Cut.class: the file ends inside an attribute; the class is left "
+      "unchanged\n",
+      read("err.txt"));
+  EXPECT_EQ(good.substr(0, good.size() - 3), read("classes/Cut.class"));
+  EXPECT_EQ(other, read("classes/Other.class"));
+  EXPECT_NE(good, read("classes/Main.class"));
+}
+
+// Two converted files of the same base name in two packages, named by a list:
+// each class gets the map of its own file, found by its package.
+TEST_F(SmapTest, InstallMatchesClassesByFileAndPackage) {
+  if (!haveJdk()) GTEST_SKIP() << "no JDK";
+  for (const char* package : {"a", "b"}) {
+    std::string p = package;
+    write("src/" + p + "/Main.java",
+          "package " + p + ";\r\n#include \"" + p + ".h\"\r\nclass Main {\r\n\tint x;\r\n}\r\n");
+    write("src/" + p + "/" + p + ".h", "// " + p + "\r\n");
+    ASSERT_EQ(0, sh("mkdir -p out/" + p + " && " + shellQuote(JMOLD_BINARY) + " src/" + p +
+                    "/Main.java out/" + p + "/Main.java out/" + p + "/Main.tag >/dev/null"));
+  }
+  ASSERT_EQ(0, sh("javac -d classes out/a/Main.java out/b/Main.java"));
+  write("list.txt", "out/a/Main.java\tout/a/Main.tag\nout/b/Main.java\tout/b/Main.tag\n");
+  ASSERT_EQ(0, sh(tag() + " smap --install classes/a/Main.class classes/b --list list.txt"));
+  for (const char* package : {"a", "b"}) {
+    SCOPED_TRACE(package);
+    std::string p = package;
+    ASSERT_EQ(0, sh("javap -v classes/" + p + "/Main.class >javap.txt"));
+    EXPECT_NE(std::string::npos, read("javap.txt")
+                                     .find("  + 1 Main.java\n  " + p + "/Main.java\n  + 2 " + p +
+                                           ".h\n  " + p + "/" + p + ".h\n"))
+        << read("javap.txt");
+  }
+}
+
+// A map past the 65,535 bytes a SourceDebugExtension may hold: every output line
+// from a different file, so no two lines share a range.
+TEST_F(SmapTest, MapPastTheLimitLeavesTheClassAlone) {
+  if (!haveJdk()) GTEST_SKIP() << "no JDK";
+  write("out/Main.java", "class Main {}\n");
+  std::string tags;
+  for (int k = 0; k < 8000; ++k)
+    tags += (k % 2 ? "src/a.h\t:" : "src/b.h\t:") + std::to_string(k) + "\r\n";
+  write("out/Main.tag", tags);
+  ASSERT_EQ(0, sh("javac -d classes out/Main.java"));
+  std::string before = read("classes/Main.class");
+  EXPECT_EQ(1,
+            sh(tag() + " smap --install classes/Main.class out/Main.java out/Main.tag 2>err.txt"));
+  EXPECT_NE(std::string::npos,
+            read("err.txt").find("jmold-tag: classes/Main.class: the source map takes "))
+      << read("err.txt");
+  EXPECT_NE(std::string::npos,
+            read("err.txt").find(" bytes, more than the 65535 a class file may hold; the class is "
+                                 "left unchanged\n"));
+  EXPECT_EQ(before, read("classes/Main.class"));
+}
+
+// The text goes to standard output or, the same bytes, to a file; the package
+// comes from the converted file.
+TEST_F(SmapTest, WritesTheMapText) {
+  write("out/app/Main.java", "\r\npackage app . game;\r\nclass Main {}\r\n");
+  write("out/app/Main.tag", "src/Main.java\t\r\nsrc/Main.java\t:1\r\nsrc/Main.java\t:2\r\n");
+  ASSERT_EQ(0, sh(tag() + " smap out/app/Main.java out/app/Main.tag >stdout.txt"));
+  EXPECT_EQ(
+      "SMAP\nMain.java\njmold\n*S jmold\n*F\n+ 1 Main.java\napp/game/Main.java\n*L\n1#1,2:2\n*E\n",
+      read("stdout.txt"));
+  ASSERT_EQ(0, sh(tag() + " smap out/app/Main.java out/app/Main.tag -o Main.smap"));
+  EXPECT_EQ(read("stdout.txt"), read("Main.smap"));
+
+  write("bad.tag", "a.java\t\r\nsrc/x\ny.h\t:1\r\n");
+  EXPECT_EQ(1, sh(tag() + " smap out/app/Main.java bad.tag -o bad.smap 2>err.txt"));
+  EXPECT_EQ(
+      "jmold-tag: bad.tag:2: a file name holds a line break, which a source map cannot hold\n",
+      read("err.txt"));
+  EXPECT_FALSE(fs::exists(path("bad.smap")));
+  EXPECT_EQ(1, sh(tag() + " smap out/app/Main.java missing.tag 2>err.txt"));
+  EXPECT_EQ("jmold-tag: cannot read tag file missing.tag\n", read("err.txt"));
+}
+
+// The names of the class files in folder, sorted.
+std::vector<std::string> classFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() == ".class") names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What javap -v prints for each file it read, by path; a file it refused has
+// no entry. javap ends with status 0 even then, so its output is what counts.
+std::map<std::string, std::string> javapVerbose(const std::vector<std::string>& files,
+                                                const std::string& dir) {
+  std::string command = "cd " + shellQuote(dir) + " && javap -v";
+  for (const std::string& f : files) command += " " + shellQuote(f);
+  std::system((command + " >javap.out 2>javap.err").c_str());
+  std::ifstream in(dir + "/javap.out", std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<std::string, std::string> result;
+  const std::string kHeader = "Classfile ";
+  for (size_t at = out.find(kHeader); at != std::string::npos;) {
+    size_t end = out.find('\n', at);
+    size_t next = out.find("\n" + kHeader, end);
+    std::string name = out.substr(at + kHeader.size(), end - at - kHeader.size());
+    result[name] = out.substr(end, next == std::string::npos ? next : next - end);
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return result;
+}
+
+// Every class javap reads must still read, with the map, once the map is in.
+// The javac classes are checked first to load and run too.
+TEST_F(SmapTest, WrittenClassesPassJavap) {
+  if (!haveJdk()) GTEST_SKIP() << "no JDK";
+  const std::string seeds = std::string(JMOLD_SOURCE_DIR) + "/fuzz/seeds/classfile";
+  ASSERT_EQ(0, sh("javac -g --release 17 -d j17 " + shellQuote(seeds) + "/*.java"));
+  ASSERT_EQ(0, sh("javac -g:none --release 8 -d j8 " + shellQuote(seeds) + "/Events.java"));
+  ASSERT_EQ(
+      0, sh("javac --release 17 -d mod $(find " + shellQuote(seeds + "/mod") + " -name '*.java')"));
+  std::vector<std::string> inputs;
+  for (const char* folder : {"j17", "j8", "mod"}) {
+    for (const std::string& f : classFiles(path(folder))) inputs.push_back(f);
+  }
+  size_t fromJavac = inputs.size();
+  const fs::path corpus = fs::path(JMOLD_SOURCE_DIR) / "fuzz/corpus/fuzz_classfile";
+  if (fs::is_directory(corpus)) {
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+      inputs.push_back(path("corpus/" + entry.path().filename().string() + ".class"));
+      fs::create_directories(path("corpus"));
+      fs::copy_file(entry.path(), inputs.back());
+    }
+  }
+  const std::string kMap =
+      "SMAP\nMain.java\njmold\n*S jmold\n*F\n+ 1 Main.java\nMain.java\n*L\n"
+      "1#1,9:1\n*E\n";
+  std::map<std::string, std::string> before = javapVerbose(inputs, dir_);
+  std::vector<std::string> written;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i]);
+    std::string bytes = read(inputs[i].substr(dir_.size() + 1)), out, error;
+    TCclassFile cls;
+    bool parsed = cls.parse(bytes, &error);
+    if (i < fromJavac) {
+      EXPECT_TRUE(parsed) << error;
+      EXPECT_TRUE(before.count(inputs[i]));
+    }
+    if (!parsed || !before.count(inputs[i])) continue;
+    ASSERT_TRUE(cls.withDebugExtension(kMap, &out, &error)) << error;
+    write(inputs[i].substr(dir_.size() + 1), out);
+    written.push_back(inputs[i]);
+  }
+  std::map<std::string, std::string> after = javapVerbose(written, dir_);
+  for (const std::string& f : written) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(after.count(f)) << read("javap.err");
+    EXPECT_NE(std::string::npos, after[f].find("SourceDebugExtension:\n  SMAP\n")) << after[f];
+  }
+  EXPECT_EQ(0, sh("java -cp j17 Events >/dev/null && java -cp j8 Events >/dev/null"));
+  EXPECT_EQ(0, sh("java --module-path mod --describe-module app.shapes >/dev/null"));
+}
+
+TEST_F(SmapTest, UsageOnBadCommandLine) {
+  const char* const kBad[] = {
+      "smap",          "smap a",         "smap a b -o",        "smap a b c",
+      "smap a b -x c", "smap --install", "smap --install a b", "smap --install --list f"};
+  for (const char* args : kBad) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(1, sh(tag() + " " + args + " >out.txt 2>err.txt"));
+    EXPECT_NE(std::string::npos, read("err.txt").find("usage: jmold-tag trace")) << read("err.txt");
+    EXPECT_EQ("", read("out.txt"));
+  }
+}
+
+}  // namespace
