@@ -119,8 +119,9 @@ def run(snippet, cwd, env):
         command = ["make"]
     else:
         return f"{snippet.where()}: unknown kind of example {snippet.kind!r}"
-    done = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT)
+    # No input: an interactive example (jdb) reads its end and stops.
+    done = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if done.returncode != 0:
         log = done.stdout.decode("utf-8", "replace")
         return f"{snippet.where()}: exit status {done.returncode}:\n{snippet.text}---\n{log}"
