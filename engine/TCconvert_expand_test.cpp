@@ -74,6 +74,8 @@ TEST_F(ExpandTest, PlainValuesGiveWhatReadingThemAgainGives) {
       {"#define N 5\nN N N.5 N;", "|5 5 5.5 5;"},
       {"#define W \x82\xA0\nW W W\x82\xA0 W", "|\x82\xA0 \x82\xA0 \x82\xA0\x82\xA0 \x82\xA0"},
       {"#define E\nE E E E;", "|   ;"},
+      // A line comment made in replacement text ends the source line behind it.
+      {"#define ST * /\n#define B ST/\nB };\nz", "|* |z"},
   };
   for (const ExpandCase& c : kPlainCases) {
     SCOPED_TRACE(c.source);

@@ -370,7 +370,9 @@ TCconvert::Scan TCconvert::scan() {
     if (hasRawBytes() && mayJoinRaw()) materialize();
     uint32_t c = line_.at(0), next = line_.at(1);
     if (c == '/' && next == '/') {
+      // The comment runs to the end of the line, raw bytes behind the codes too.
       line_.dropFront(line_.length());
+      raw_ = rawEnd_ = nullptr;
       continue;
     }
     if (c == '/' && next == '*') {
