@@ -1,19 +1,35 @@
-# cmake/jmold_convert.cmake: the function jmold_convert(), which adds one jmold run per
-# source to the build. Installed with the jmold package (find_package(jmold)) and
-# usable inside this project as well, where the jmold and jmold-tag targets exist.
+# cmake/jmold_convert.cmake: the functions jmold_convert(), which adds one jmold run per
+# source to the build, and jmold_add_jar(), which compiles the converted files into a
+# jar with javac run through jmold-tag trace. Installed with the jmold package
+# (find_package(jmold)) and usable inside this project as well, where the jmold and
+# jmold-tag targets exist.
 #
-#   jmold_convert(<var> SOURCES a.java ... [OUTPUT_DIR dir] [DEFINES X Y=1 ...])
+#   jmold_convert(<var> SOURCES a.java ... [BASE_DIR dir] [OUTPUT_DIR dir]
+#                 [DEFINES X Y=1 ...] [RESERVE name ...])
 #
 # Each source becomes OUTPUT_DIR/<path>, where <path> is the source's path below
-# CMAKE_CURRENT_SOURCE_DIR, or only its file name for a source outside that folder.
-# Its tag file (.tag) and map file (.map) are written beside it. OUTPUT_DIR defaults
-# to ${CMAKE_CURRENT_BINARY_DIR}/jmold; a relative OUTPUT_DIR or source is taken from
-# the current binary or source folder. <var> receives the converted files, ready for
-# add_jar() with CMAKE_JAVA_COMPILE_FLAGS set to -encoding Shift_JIS --release 8.
+# BASE_DIR (default CMAKE_CURRENT_SOURCE_DIR), so that the folders of the outputs
+# follow the packages as those of the sources do; a source outside BASE_DIR is an
+# error. Its tag file (.tag) and map file (.map) are written beside it. OUTPUT_DIR
+# defaults to ${CMAKE_CURRENT_BINARY_DIR}/jmold; relative folders and sources are
+# taken from the current binary (OUTPUT_DIR) or source folder (the others). DEFINES
+# become jmold -d switches, RESERVE names -r switches (RESERVE _ keeps the generated
+# names legal from Java 9 on).
+#
+# <var> receives the converted files, and <var>_LIST_FILE the list file that names
+# each converted file with its tag and map file (OUTPUT_DIR/<var>.files), as
+# jmold-tag trace --list reads it.
 #
 # After jmold has written the tag file, jmold-tag turns it into a depfile that names
 # the source and every file it included, so editing a header reruns only the
 # conversions that read it, with the Makefile and the Ninja generators alike.
+#
+#   jmold_add_jar(<target> <var> [add_jar() arguments ...])
+#
+# Calls add_jar(<target> ${<var>} ...) with javac run as
+# jmold-tag trace --list ${<var>_LIST_FILE} -- javac ..., so that javac's errors name
+# the source files and lines and still fail the build. Set CMAKE_JAVA_COMPILE_FLAGS
+# to -encoding Shift_JIS (and --release 8 without RESERVE _) as for add_jar().
 
 include_guard(GLOBAL)
 
@@ -30,8 +46,51 @@ function(_jmold_pick_target out_var)
   message(FATAL_ERROR "jmold_convert: no target ${names}; call find_package(jmold) first")
 endfunction()
 
+# Where one source's output goes: <out_var> receives the absolute output path and
+# <rel_var> its path below base_dir.
+function(_jmold_output_of source base_dir out_root out_var rel_var)
+  # Absolute names all the way: jmold writes the names it was given into the tag
+  # file, and the depfile and jmold-tag trace read them back from any folder.
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+             NORMALIZE OUTPUT_VARIABLE src)
+  cmake_path(IS_PREFIX base_dir "${src}" NORMALIZE inside)
+  if(NOT inside OR src STREQUAL base_dir)
+    message(FATAL_ERROR "jmold_convert: the source ${src} is not below BASE_DIR "
+                        "${base_dir}; set BASE_DIR to a folder that holds every source")
+  endif()
+  cmake_path(RELATIVE_PATH src BASE_DIRECTORY "${base_dir}" OUTPUT_VARIABLE rel)
+  cmake_path(APPEND out_root "${rel}" OUTPUT_VARIABLE out)
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${rel_var} "${rel}" PARENT_SCOPE)
+endfunction()
+
+# The custom command that converts one source, with the switches in flags.
+function(_jmold_add_conversion src out rel flags jmold_exe tag_exe)
+  cmake_path(REPLACE_EXTENSION out LAST_ONLY .tag OUTPUT_VARIABLE tag)
+  cmake_path(REPLACE_EXTENSION out LAST_ONLY .map OUTPUT_VARIABLE map)
+  cmake_path(REPLACE_EXTENSION out LAST_ONLY .d OUTPUT_VARIABLE depfile)
+  cmake_path(GET out PARENT_PATH out_dir)
+  # Made now for a first build and again by the command, for a build folder that
+  # was partly cleaned by hand since.
+  file(MAKE_DIRECTORY "${out_dir}")
+  add_custom_command(
+    OUTPUT "${out}"
+    BYPRODUCTS "${tag}" "${map}"
+    # jmold-tag run prints jmold's Shift-JIS console in UTF-8 for the build log and
+    # keeps jmold's exit status, so a failed conversion stops the build.
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+    COMMAND ${tag_exe} run -- $<TARGET_FILE:${jmold_exe}> ${flags}
+            "${src}" "${out}" "${tag}" "${map}"
+    COMMAND ${tag_exe} deps "${tag}" "${out}" "${depfile}"
+    MAIN_DEPENDENCY "${src}"
+    DEPENDS ${jmold_exe} ${tag_exe}
+    DEPFILE "${depfile}"
+    COMMENT "Converting ${rel} with jmold"
+    VERBATIM)
+endfunction()
+
 function(jmold_convert out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIR" "SOURCES;DEFINES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BASE_DIR;OUTPUT_DIR" "SOURCES;DEFINES;RESERVE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "jmold_convert: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -46,56 +105,59 @@ function(jmold_convert out_var)
   endif()
   cmake_path(ABSOLUTE_PATH arg_OUTPUT_DIR BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
              NORMALIZE OUTPUT_VARIABLE out_root)
+  if(NOT DEFINED arg_BASE_DIR)
+    set(arg_BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  cmake_path(ABSOLUTE_PATH arg_BASE_DIR BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+             NORMALIZE OUTPUT_VARIABLE base_dir)
 
-  # Each define is one switch whose bytes jmold takes as they are: X or X=value.
-  set(define_flags "")
+  # Each define and each reserved name is one switch whose bytes jmold takes as
+  # they are: -dX, -dX=value, -rname.
+  set(flags "")
+  foreach(name IN LISTS arg_RESERVE)
+    list(APPEND flags "-r${name}")
+  endforeach()
   foreach(define IN LISTS arg_DEFINES)
-    list(APPEND define_flags "-d${define}")
+    list(APPEND flags "-d${define}")
   endforeach()
 
+  # Steps per source.
   set(converted "")
-  set(seen_outputs "")
+  set(list_text "")
   foreach(source IN LISTS arg_SOURCES)
-    # Absolute names all the way: jmold writes the names it was given into the tag
-    # file, and the depfile and jmold-tag trace read them back from any folder.
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-               NORMALIZE OUTPUT_VARIABLE src)
-    cmake_path(IS_PREFIX CMAKE_CURRENT_SOURCE_DIR "${src}" NORMALIZE inside)
-    if(inside)
-      cmake_path(RELATIVE_PATH src BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-                 OUTPUT_VARIABLE rel)
-    else()
-      cmake_path(GET src FILENAME rel)
-    endif()
-    cmake_path(APPEND out_root "${rel}" OUTPUT_VARIABLE out)
-    if(out IN_LIST seen_outputs)
+    _jmold_output_of("${source}" "${base_dir}" "${out_root}" out rel)
+    if(out IN_LIST converted)
       message(FATAL_ERROR "jmold_convert: two sources would both be converted to ${out}")
     endif()
-    list(APPEND seen_outputs "${out}")
-
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+               NORMALIZE OUTPUT_VARIABLE src)
+    _jmold_add_conversion("${src}" "${out}" "${rel}" "${flags}" ${jmold_exe} ${tag_exe})
+    list(APPEND converted "${out}")
     cmake_path(REPLACE_EXTENSION out LAST_ONLY .tag OUTPUT_VARIABLE tag)
     cmake_path(REPLACE_EXTENSION out LAST_ONLY .map OUTPUT_VARIABLE map)
-    cmake_path(REPLACE_EXTENSION out LAST_ONLY .d OUTPUT_VARIABLE depfile)
-    cmake_path(GET out PARENT_PATH out_dir)
-    # Made now for a first build and again by the command, for a build folder that
-    # was partly cleaned by hand since.
-    file(MAKE_DIRECTORY "${out_dir}")
-
-    add_custom_command(
-      OUTPUT "${out}"
-      BYPRODUCTS "${tag}" "${map}"
-      # jmold-tag run prints jmold's Shift-JIS console in UTF-8 for the build log and
-      # keeps jmold's exit status, so a failed conversion stops the build.
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
-      COMMAND ${tag_exe} run -- $<TARGET_FILE:${jmold_exe}> ${define_flags}
-              "${src}" "${out}" "${tag}" "${map}"
-      COMMAND ${tag_exe} deps "${tag}" "${out}" "${depfile}"
-      MAIN_DEPENDENCY "${src}"
-      DEPENDS ${jmold_exe} ${tag_exe}
-      DEPFILE "${depfile}"
-      COMMENT "Converting ${rel} with jmold"
-      VERBATIM)
-    list(APPEND converted "${out}")
+    string(APPEND list_text "${out}\t${tag}\t${map}\n")
   endforeach()
+
+  # Steps for the whole program: the list file, known once the sources are.
+  # file(GENERATE) rewrites it only when it changes, so it starts no rebuild.
+  set(list_file "${out_root}/${out_var}.files")
+  file(GENERATE OUTPUT "${list_file}" CONTENT "${list_text}")
+
   set(${out_var} "${converted}" PARENT_SCOPE)
+  set(${out_var}_LIST_FILE "${list_file}" PARENT_SCOPE)
+endfunction()
+
+function(jmold_add_jar target converted_var)
+  if(NOT DEFINED ${converted_var}_LIST_FILE)
+    message(FATAL_ERROR "jmold_add_jar: ${converted_var} was not set by jmold_convert()")
+  endif()
+  if(NOT Java_JAVAC_EXECUTABLE)
+    message(FATAL_ERROR "jmold_add_jar: no javac; call find_package(Java COMPONENTS Development)")
+  endif()
+  _jmold_pick_target(tag_exe jmold::jmold-tag jmold-tag)
+  # add_jar() runs ${Java_JAVAC_EXECUTABLE} as a list, so within this function the
+  # compiler is javac behind jmold-tag trace.
+  set(Java_JAVAC_EXECUTABLE $<TARGET_FILE:${tag_exe}> trace --list
+      "${${converted_var}_LIST_FILE}" -- "${Java_JAVAC_EXECUTABLE}")
+  add_jar(${target} ${${converted_var}} ${ARGN})
 endfunction()

@@ -3,13 +3,13 @@
 #include "tag/TCconsoleRun.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "tag/TCchild.h"
 #include "tag/TCencoding.h"
 
 namespace {
@@ -17,14 +17,6 @@ namespace {
 void writeOut(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-}
-
-// In the child: its standard output becomes the pipe.
-[[noreturn]] void startChild(char* const* argv, int pipeOut) {
-  dup2(pipeOut, 1);
-  execvp(argv[0], argv);
-  dprintf(2, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
-  _exit(127);
 }
 
 }  // namespace
@@ -35,18 +27,15 @@ int TCconsoleRun::run(char* const* argv) {
     std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
     return 127;
   }
-  std::fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) startChild(argv, fds[1]);
+  pid_t pid = TCchild::start(argv, fds[1], -1);
   close(fds[1]);
   if (pid < 0) {
-    std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
     close(fds[0]);
     return 127;
   }
   relay(fds[0]);
   close(fds[0]);
-  return waitFor(pid);
+  return TCchild::wait(pid);
 }
 
 // Converts whole lines only, so that a character or a word is never cut between
@@ -80,13 +69,4 @@ size_t TCconsoleRun::convertLines(std::string_view text, size_t from, std::strin
     start = lf + 1;
   }
   return start;
-}
-
-int TCconsoleRun::waitFor(int pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 127;
-  }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
 }

@@ -18,7 +18,6 @@ class TCconsoleRun {
  private:
   static void relay(int fd);
   static size_t convertLines(std::string_view text, size_t from, std::string* out);
-  static int waitFor(int pid);
 };
 
 #endif  // JMOLD_TAG_TCCONSOLERUN_H

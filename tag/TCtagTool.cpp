@@ -18,14 +18,15 @@
 #include "tag/TCsmapTool.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
+#include "tag/TCtraceRun.h"
 #include "text/TCfile.h"
 #include "text/TCobjText.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: jmold-tag trace OUTFILE TAGFILE [MAPFILE]\n"
-    "       jmold-tag trace --list FILE\n"
+    "usage: jmold-tag trace OUTFILE TAGFILE [MAPFILE] [-- COMMAND ARGS...]\n"
+    "       jmold-tag trace --list FILE [-- COMMAND ARGS...]\n"
     "       jmold-tag deps TAGFILE OUTFILE [DEPFILE]\n"
     "       jmold-tag run -- jmold ARGS...\n"
     "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE\n"
@@ -35,7 +36,9 @@ const char kUsage[] =
     "\n"
     "  trace  copies standard input to standard output, pointing javac diagnostics\n"
     "         and stack-trace frames of converted files back at their source files,\n"
-    "         lines and names; FILE holds one OUTFILE<TAB>TAGFILE[<TAB>MAPFILE] a line\n"
+    "         lines and names; FILE holds one OUTFILE<TAB>TAGFILE[<TAB>MAPFILE] a line.\n"
+    "         With a COMMAND, runs it and reads its standard output and error instead,\n"
+    "         each to where it was going, and ends with its exit status\n"
     "  deps   writes Make rules making OUTFILE depend on every file TAGFILE names,\n"
     "         to DEPFILE or to standard output\n"
     "  run    runs jmold, printing its Shift-JIS console as UTF-8; ends with its status\n"
@@ -77,14 +80,22 @@ int TCtagTool::run(int argc, char** argv) {
 }
 
 int TCtagTool::trace(int argc, char** argv) {
-  if (argc < 2 || argc > 3) return usage(stderr, 1);
+  int files = 0;
+  while (files < argc && std::strcmp(argv[files], "--") != 0) ++files;
+  bool wraps = files < argc;
+  if (files < 2 || files > 3 || (wraps && files + 1 == argc)) return usage(stderr, 1);
   TCtrace trace(workingDir());
-  int ok = argc == 2 && std::strcmp(argv[0], "--list") == 0
+  int ok = files == 2 && std::strcmp(argv[0], "--list") == 0
                ? addListed(&trace, argv[1])
-               : addTraced(&trace, argv[0], argv[1], argc == 3 ? argv[2] : nullptr);
-  // Even with a file missing the input is copied, so no diagnostic is lost.
-  int copied = trace.filter(stdin, stdout);
-  return ok && copied ? 0 : 1;
+               : addTraced(&trace, argv[0], argv[1], files == 3 ? argv[2] : nullptr);
+  // Even with a file missing the input is copied or the command run, so no
+  // diagnostic is lost.
+  if (!wraps) return trace.filter(stdin, stdout) && ok ? 0 : 1;
+  bool written = true;
+  int status = TCtraceRun(&trace).run(argv + files + 1, &written);
+  // The command's failure comes first: that is what stops the build.
+  if (status != 0) return status;
+  return ok && written ? 0 : 1;
 }
 
 int TCtagTool::addTraced(TCtrace* trace, const char* outFile, const char* tagFile,

@@ -1,7 +1,8 @@
 // tag/TCtagTool.h: the command line of jmold-tag, the companion that fits jmold
-// into a Java build: "trace" maps compiler output back to the sources, "deps"
-// writes a depfile, "run" runs jmold with its console in UTF-8, "smap" gives
-// class files the source map debuggers read.
+// into a Java build: "trace" maps compiler output back to the sources (read from
+// standard input, or from a command it runs), "deps" writes a depfile, "run" runs
+// jmold with its console in UTF-8, "smap" gives class files the source map
+// debuggers read.
 #ifndef JMOLD_TAG_TCTAGTOOL_H
 #define JMOLD_TAG_TCTAGTOOL_H
 

@@ -76,18 +76,33 @@ void TCtrace::index(size_t entry) {
   byBase_[std::string(afterLastSlash(path))].push_back(entry);
 }
 
-void TCtrace::rewriteLine(std::string_view text, std::string* out) {
-  if (passesVerbatim(text)) {
+void TCtrace::rewriteLine(Stream* stream, std::string_view text, std::string* out) {
+  if (passesVerbatim(stream, text)) {
     out->append(text);
     return;
   }
   TCtraceLine line(text);
   size_t body = line.body();
-  if (rewriteHeader(line, body, out) || rewriteSymbol(line, body, out) ||
+  if (rewriteHeader(stream, line, body, out) || rewriteSymbol(stream, line, body, out) ||
       rewriteFrame(line, body, out)) {
     return;
   }
   out->append(text);
+}
+
+void TCtrace::rewriteLines(Stream* stream, std::string* pending, bool last, std::string* out) {
+  size_t start = 0;
+  for (;;) {
+    size_t lf = pending->find('\n', start);
+    if (lf == std::string::npos && (!last || start == pending->size())) break;
+    size_t stop = lf == std::string::npos ? pending->size() : lf + 1;
+    std::string_view line(pending->data() + start, stop - start);
+    std::string_view end = lineEnd(&line);
+    rewriteLine(stream, line, out);
+    out->append(end);
+    start = stop;
+  }
+  pending->erase(0, start);
 }
 
 int TCtrace::filter(FILE* in, FILE* out) {
@@ -111,29 +126,30 @@ int TCtrace::filter(FILE* in, FILE* out) {
 // javac echoes the source line after a diagnostic's first line, then a caret
 // under the column. Both are the converted file's own text and pass as they are,
 // whatever they look like.
-bool TCtrace::passesVerbatim(std::string_view text) {
-  if (expect_ == ExpectCode) {
-    expect_ = ExpectCaret;
+bool TCtrace::passesVerbatim(Stream* stream, std::string_view text) {
+  if (stream->expect == ExpectCode) {
+    stream->expect = ExpectCaret;
     return true;
   }
-  if (expect_ == ExpectNothing) return false;
-  expect_ = ExpectNothing;
+  if (stream->expect == ExpectNothing) return false;
+  stream->expect = ExpectNothing;
   return TCtraceLine(text).isCaret();
 }
 
 // A diagnostic's first line: javac's "FILE:N: ..." or Maven's "FILE:[N,COL] ...".
 // Returns true for any such line, rewritten or not. javac echoes code after its
 // lines about .java files; Maven echoes none.
-bool TCtrace::rewriteHeader(const TCtraceLine& line, size_t body, std::string* out) {
+bool TCtrace::rewriteHeader(Stream* stream, const TCtraceLine& line, size_t body,
+                            std::string* out) {
   TCtraceLine::Place place;
   bool maven = false;
   if (!line.reference(body, &place, &maven)) return false;
   std::string_view file = line.text().substr(place.fileBegin, place.fileEnd - place.fileBegin);
   long entry = entryForPath(file);
-  if (!maven && (entry >= 0 || file.ends_with(".java"))) expect_ = ExpectCode;
+  if (!maven && (entry >= 0 || file.ends_with(".java"))) stream->expect = ExpectCode;
   Source src;
-  block_ = entry >= 0 && sourceOf(entry, place.number, &src) ? entry : -1;
-  if (block_ < 0) {
+  stream->block = entry >= 0 && sourceOf(entry, place.number, &src) ? entry : -1;
+  if (stream->block < 0) {
     out->append(line.text());
     return true;
   }
@@ -143,11 +159,12 @@ bool TCtrace::rewriteHeader(const TCtraceLine& line, size_t body, std::string* o
 
 // The "symbol:" line of a "cannot find symbol" block: its name is looked up in
 // the list its kind names. One such line belongs to a diagnostic.
-bool TCtrace::rewriteSymbol(const TCtraceLine& line, size_t body, std::string* out) {
+bool TCtrace::rewriteSymbol(Stream* stream, const TCtraceLine& line, size_t body,
+                            std::string* out) {
   TCtraceLine::Symbol symbol;
-  if (block_ < 0 || !line.symbol(body, &symbol)) return false;
-  const TCmapReader& map = entries_[static_cast<size_t>(block_)].map;
-  block_ = -1;
+  if (stream->block < 0 || !line.symbol(body, &symbol)) return false;
+  const TCmapReader& map = entries_[static_cast<size_t>(stream->block)].map;
+  stream->block = -1;
   std::string_view name = line.text().substr(symbol.begin, symbol.end - symbol.begin);
   const std::string* source = symbol.function ? map.functionSource(name) : map.variableSource(name);
   if (!source) return false;

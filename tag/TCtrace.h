@@ -22,13 +22,27 @@ class TCtrace {
   // both those given to addFile() and those the compiler prints.
   explicit TCtrace(std::string workingDir);
 
+  // What a stream's earlier lines say about its next one: after a diagnostic's
+  // first line come the echoed code and the caret, and perhaps a "symbol:" line.
+  // Each stream read at the same time (a command's output and its errors) keeps
+  // its own.
+  enum Expect { ExpectNothing, ExpectCode, ExpectCaret };
+  struct Stream {
+    Expect expect = ExpectNothing;
+    long block = -1;  // the entry whose diagnostic a "symbol:" line may belong to
+  };
+
   // Adds one converted file with its tag file and its map file (an empty reader
   // when there is none). A file added again replaces the earlier one.
   void addFile(std::string_view outFile, TCtagReader tags, TCmapReader map);
   // Appends line (given without its line end) to *out, rewritten where it points
   // into an added file. Lines must come in order: a diagnostic's first line
   // decides how the lines after it are read.
-  void rewriteLine(std::string_view line, std::string* out);
+  void rewriteLine(std::string_view line, std::string* out) { rewriteLine(&stream_, line, out); }
+  void rewriteLine(Stream* stream, std::string_view line, std::string* out);
+  // Rewrites the complete lines at the front of *pending into *out, line ends
+  // unchanged, and removes them; with last, the unfinished line after them too.
+  void rewriteLines(Stream* stream, std::string* pending, bool last, std::string* out);
   // Copies in to out through rewriteLine, line ends unchanged, flushing every line
   // so that a build log shows each diagnostic at once. Returns 1, or 0 when a
   // read or a write failed.
@@ -51,11 +65,10 @@ class TCtrace {
     std::string_view name;
     long line = 0;
   };
-  enum Expect { ExpectNothing, ExpectCode, ExpectCaret };
 
-  bool passesVerbatim(std::string_view text);
-  bool rewriteHeader(const TCtraceLine& line, size_t body, std::string* out);
-  bool rewriteSymbol(const TCtraceLine& line, size_t body, std::string* out);
+  static bool passesVerbatim(Stream* stream, std::string_view text);
+  bool rewriteHeader(Stream* stream, const TCtraceLine& line, size_t body, std::string* out);
+  bool rewriteSymbol(Stream* stream, const TCtraceLine& line, size_t body, std::string* out);
   bool rewriteFrame(const TCtraceLine& line, size_t body, std::string* out);
   // Appends line from index from on, the place's file and number replaced.
   static void appendSource(const TCtraceLine& line, size_t from, const TCtraceLine::Place& place,
@@ -72,8 +85,7 @@ class TCtrace {
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> byPath_;  // absolute and real paths
   std::unordered_map<std::string, std::vector<size_t>> byBase_;
-  Expect expect_ = ExpectNothing;
-  long block_ = -1;  // the entry whose diagnostic a "symbol:" line may belong to
+  Stream stream_;  // the one stream of filter() and of rewriteLine(line, out)
 };
 
 #endif  // JMOLD_TAG_TCTRACE_H

@@ -1,7 +1,9 @@
 // tag/names_test.cpp: "jmold-tag names" through the binary: the names file of a
 // program with known counts, its independence of the order of the sources, the
-// depfile, leaving an unchanged file alone, and the failures that write nothing.
+// depfile, leaving an unchanged file alone, the failures that write nothing, and
+// the bundled program of three sources compiled and run with and without it.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -157,6 +159,38 @@ TEST_F(NamesTest, FailuresWriteNothing) {
     EXPECT_EQ(kOld, tool_.read("p.d"));
     EXPECT_EQ(kA, tool_.read("src/A.java"));
   }
+}
+
+// examples/program: Util.java defines $farewell() before $greet(), Main.java calls
+// Util.$greet() and prints Counter.$calls, which Util raises. Converted alone,
+// Util would name greet B and Main would name it A, the name of farewell; with the
+// program's names file each conversion gives each name one name.
+TEST(NamesProgram, EverySourceGivesAMarkedNameTheSameName) {
+  if (std::system("command -v javac >/dev/null 2>&1 && command -v java >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no javac";
+  }
+  const std::string kProgram = std::string(JMOLD_SOURCE_DIR) + "/examples/program/";
+  const char* const kSources[] = {"Util", "Counter", "Main"};
+  RunTool tool;
+  std::vector<std::string> names = {"names", "-r_", "-o", "p.names"};
+  for (const char* s : kSources) names.push_back(kProgram + s + ".java");
+  tool.setProgram(JMOLD_TAG_BINARY);
+  ASSERT_EQ(0, tool.run(names)) << tool.errors();
+  tool.setProgram(JMOLD_BINARY);
+  ASSERT_TRUE(tool.makeFolder("out"));
+  std::string outputs;
+  for (const char* s : kSources) {
+    std::string out = std::string("out/") + s + ".java";
+    ASSERT_EQ(0, tool.run({"-r_", "-mp.names", kProgram + s + ".java", out})) << tool.console();
+    outputs += " " + out;
+  }
+  std::string command = "cd '" + tool.dir() + "' && javac -encoding Shift_JIS -d classes" +
+                        outputs + " && java -Dfile.encoding=UTF-8 -Dstdout.encoding=UTF-8 " +
+                        "-cp classes program.Main >printed.txt";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  // "こんにちは" in UTF-8, then the one call counted.
+  EXPECT_EQ("\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\n1\n",
+            tool.read("printed.txt"));
 }
 
 }  // namespace

@@ -252,6 +252,58 @@ TEST_F(TagToolTest, TraceListMapsEveryFile) {
   EXPECT_EQ("jmold-tag: cannot read tag file missing.tag\n", read("err.txt"));
 }
 
+// "trace FILES -- COMMAND": each stream of the command is traced to where it was
+// going, and the command's exit status is the result.
+struct WrapCase {
+  const char* command;
+  int status;
+  const char* out;
+  const char* err;  // what standard error starts with
+};
+const WrapCase kWrapCases[] = {
+    {"sh -c 'echo out/A.java:3: e; echo out/A.java:2: f >&2; exit 3'", 3, "src/A.java:2: e\n",
+     "src/A.java:1: f\n"},
+    {"printf 'out/A.java:3: x'", 0, "src/A.java:2: x", ""},  // an unfinished last line
+    {"sh -c 'echo gone; kill -TERM $$'", 128 + 15, "gone\n", ""},
+    {"./no-such-program", 127, "", "jmold-tag: cannot run ./no-such-program"},
+};
+
+TEST_F(TagToolTest, TraceRunsCommandAndKeepsItsStatus) {
+  write("src/A.java", "class A {\r\n\tint a;\r\n}\r\n");
+  fs::create_directory(fs::path(dir_) / "out");
+  ASSERT_EQ(0, sh(jmold() + " src/A.java out/A.java out/A.tag >/dev/null"));
+  for (const WrapCase& c : kWrapCases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(c.status, sh(tag() + " trace out/A.java out/A.tag -- " + c.command +
+                           " >out.txt 2>err.txt </dev/null"));
+    EXPECT_EQ(c.out, read("out.txt"));
+    EXPECT_EQ(0u, read("err.txt").find(c.err)) << read("err.txt");
+  }
+  // Both streams are read as they come: a command that fills one pipe while the
+  // other is still open does not stall.
+  ASSERT_EQ(0, sh("seq 200000 >want.txt"));
+  EXPECT_EQ(0, sh(tag() + " trace out/A.java out/A.tag -- sh -c "
+                          "'seq 200000 >&2; seq 200000; seq 200000 >&2' >out.txt 2>err.txt"));
+  EXPECT_EQ(read("want.txt"), read("out.txt"));
+  EXPECT_EQ(read("want.txt") + read("want.txt"), read("err.txt"));
+}
+
+// The wrapper as a build uses it: a javac that fails fails the step, its errors
+// named against the sources.
+TEST_F(TagToolTest, TraceWrapsFailingJavac) {
+  if (!haveCommand("javac")) GTEST_SKIP() << "no javac";
+  write("src/Main.java", kBadMain);
+  write("src/inc/util.h", kBadUtil);
+  convert("out/Main.java");
+  EXPECT_EQ(1, sh(tag() + " trace out/Main.java out/Main.tag out/Main.map -- javac "
+                          "-J-Duser.language=en -encoding Shift_JIS --release 8 -d classes "
+                          "out/Main.java >out.txt 2>err.txt"));
+  EXPECT_EQ("", read("out.txt"));
+  std::string err = read("err.txt");
+  EXPECT_EQ(0u, err.find("src/inc/util.h:3: error: incompatible types")) << err;
+  expectLines(err, {"src/Main.java:7: error: cannot find symbol", "2 errors"});
+}
+
 TEST_F(TagToolTest, DepsListsEveryIncludedFile) {
   write("src/Main.java", kBadMain);
   write("src/inc/util.h", kBadUtil);
@@ -322,8 +374,9 @@ TEST_F(TagToolTest, RunShowsConsoleInUtf8AndKeepsStatus) {
 }
 
 TEST_F(TagToolTest, UsageOnBadCommandLine) {
-  const char* const kBad[] = {"",       "trace", "trace a", "trace a b c d",
-                              "deps a", "run",   "run --",  "frobnicate"};
+  const char* const kBad[] = {"",         "trace",         "trace a", "trace a b c d",
+                              "trace a --", "trace a b --", "deps a",  "run",
+                              "run --",     "frobnicate"};
   for (const char* args : kBad) {
     SCOPED_TRACE(args);
     EXPECT_EQ(1, sh(tag() + " " + args + " </dev/null >out.txt 2>err.txt"));

@@ -3,9 +3,12 @@
 # the prefix holds, then builds the bundled example (and a second small program,
 # extra/) through every way of plugging jmold into a build: the CMake package with
 # the Makefile and the Ninja generators, the make rule with its depfile, and the
-# Ant macro. Each build must convert both sources, give a jar that prints the
-# expected text, convert nothing when run again, and convert only the source that
-# includes a header after that header is touched.
+# Ant macros. Each build must convert both sources, give a jar that prints the
+# expected text, convert nothing when run again, convert only the source that
+# includes a header after that header is touched, write the list file that maps a
+# stack trace back to the sources, and fail with javac's error named against the
+# source when a source holds a type error. Last, every example of the README,
+# docs/BUILD.md and the man pages is run as printed (snippets.py).
 #
 #   tests/integration/run.sh [BUILD_DIR]
 #
@@ -90,10 +93,41 @@ tag_files() {
   sed 's/\r$//; s/\t[^\t]*$//' "$1" | awk 'NF && !seen[$0]++'
 }
 
+# The stack trace of extra.Greeting, run with an argument, read through
+# jmold-tag trace with a recipe's list file: its frame must name the source.
+check_frame() {
+  local list=$1 jar=$2 status=0
+  [ -f "$list" ] || fail "no list file $list"
+  "$prefix/bin/jmold-tag" trace --list "$list" -- \
+    java -cp "$jar" extra.Greeting boom >"$log" 2>&1 || status=$?
+  [ "$status" -eq 1 ] || { cat "$log"; fail "$jar: extra.Greeting boom gave status $status, not 1"; }
+  grep -qF "at extra.Greeting.fail($src/extra/Greeting.java:16)" "$log" ||
+    { cat "$log"; fail "$list: the stack trace of extra.Greeting does not name its source"; }
+}
+# A type error in line 11 of extra/Greeting.java must fail the build, with javac's
+# error naming that file and line; with the line put back the build passes.
+check_type_error() {
+  local what=$1 good=$tmp/Greeting.java.good
+  shift
+  cp "$src/extra/Greeting.java" "$good"
+  sed -i '11s/^/\t\tint bad = "x";/' "$src/extra/Greeting.java"
+  touch_later "$src/extra/Greeting.java"
+  if "$@" >"$log" 2>&1; then
+    cat "$log"
+    fail "$what: a type error in extra/Greeting.java did not fail the build"
+  fi
+  grep -qF "$src/extra/Greeting.java:11: " "$log" ||
+    { cat "$log"; fail "$what: the type error is not named as extra/Greeting.java:11"; }
+  cp "$good" "$src/extra/Greeting.java"
+  touch_later "$src/extra/Greeting.java"
+  run "$@"
+  expect_converted "extra/Greeting.java" "$what: after the type error is mended"
+}
+
 echo "== build and install into a temporary prefix"
 build=${1:-$tmp/build}
 if [ $# -eq 0 ]; then
-  run cmake -S "$repo" -B "$build" -G Ninja -DJMOLD_TESTS=OFF
+  run cmake -S "$repo" -B "$build" -G Ninja -DBUILD_TESTING=OFF
 fi
 run cmake --build "$build" -j "$(nproc)" --target jmold jmold-tag
 prefix=$tmp/prefix
@@ -130,17 +164,19 @@ for generator in "Unix Makefiles" Ninja; do
   echo "== CMake package, $generator generator"
   out=$tmp/cmake-${generator// /-}
   run cmake -S "$here/cmake_consumer" -B "$out" -G "$generator" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DEXAMPLE_DIR="$src" -DEXTRA_DIR="$src/extra"
+    -DCMAKE_PREFIX_PATH="$prefix" -DSOURCE_DIR="$src"
   grep -q "^jmold_DIR:PATH=$prefix/lib/cmake/jmold$" "$out/CMakeCache.txt" ||
     fail "find_package(jmold) did not take the package from $prefix"
   run cmake --build "$out"
   expect_converted "Main.java extra/Greeting.java" "first build"
   check_jar "$out/example.jar" expected_output_debug.txt 2
-  for f in Main.tag Main.map Greeting.tag Greeting.map; do
-    [ -f "$out/java/$f" ] || fail "no $f beside the converted files"
+  # Below BASE_DIR each output keeps its package path.
+  for f in Main.tag Main.map extra/Greeting.java extra/Greeting.tag extra/Greeting.map; do
+    [ -f "$out/java/$f" ] || fail "no $f below the converted files"
   done
   [ "$(tag_files "$out/java/Main.tag" | head -n 1)" = "$src/Main.java" ] ||
     fail "the tag file does not name the absolute source path first"
+  check_frame "$out/java/converted.files" "$out/example.jar"
   run cmake --build "$out"
   expect_converted "" "second build"
   touch_later "$src/lib/dice.h"
@@ -151,7 +187,21 @@ for generator in "Unix Makefiles" Ninja; do
   expect_converted "extra/Greeting.java" "after touching extra/greeting.h"
   run cmake --build "$out"
   expect_converted "" "build after the header builds"
+  check_type_error "CMake, $generator" cmake --build "$out"
 done
+
+echo "== CMake: a source outside BASE_DIR"
+mkdir -p "$tmp/outside"
+printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(outside NONE)' \
+  'find_package(jmold REQUIRED)' \
+  "jmold_convert(converted SOURCES \"$src/Main.java\" BASE_DIR \"$src/extra\")" \
+  >"$tmp/outside/CMakeLists.txt"
+if cmake -S "$tmp/outside" -B "$tmp/outside/build" -DCMAKE_PREFIX_PATH="$prefix" >"$log" 2>&1; then
+  fail "a source outside BASE_DIR was accepted"
+fi
+# CMake wraps its messages: read them as one line.
+tr -s '\n ' '  ' <"$log" | grep -qF "the source $src/Main.java is not below BASE_DIR" ||
+  { cat "$log"; fail "the configure error does not name the source and BASE_DIR"; }
 
 echo "== make rule with the depfile"
 out=$tmp/make
@@ -164,6 +214,7 @@ check_jar "$out/app.jar" expected_output.txt 3
 want="$out/java/Main.java: $src/Main.java $src/inc/const.h $src/inc/world.h $src/lib/dice.h"
 [ "$(head -n 1 "$out/java/Main.d")" = "$want" ] ||
   fail "Main.d does not list the source and its three headers: $(head -n 1 "$out/java/Main.d")"
+check_frame "$out/java/files.txt" "$out/app.jar"
 run "${mk[@]}"
 expect_converted "" "second make"
 touch_later "$src/inc/const.h"
@@ -172,14 +223,16 @@ expect_converted "Main.java" "make after touching inc/const.h"
 touch_later "$src/extra/greeting.h"
 run "${mk[@]}"
 expect_converted "extra/Greeting.java" "make after touching extra/greeting.h"
+check_type_error "make" "${mk[@]}"
 
-echo "== Ant macro"
+echo "== Ant macros"
 out=$tmp/ant
 antrun=(ant -noinput -f "$here/ant/build.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml"
         -Dsrc="$src" -Dbuild="$out")
 run "${antrun[@]}"
 expect_converted "Main.java extra/Greeting.java" "first ant run"
 check_jar "$out/example.jar" expected_output_debug.txt 2
+check_frame "$out/java/files.txt" "$out/example.jar"
 run "${antrun[@]}"
 expect_converted "" "second ant run"
 touch_later "$src/inc/world.h"
@@ -193,5 +246,40 @@ expect_converted "Main.java extra/Greeting.java" "ant with other defines"
 check_jar "$out/example.jar" expected_output.txt 4
 run "${antrun[@]}" -Ddefines=REPEAT=4
 expect_converted "" "ant again with those defines"
+check_type_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
+
+# Each define is one argument: the quotes and the blank inside them stay.
+run "${antrun[@]}" '-Ddefines=REPEAT=1 GREETING="1.2 beta"'
+[ "$(java -cp "$out/example.jar" extra.Greeting)" = "1.2 beta (1/1)" ] ||
+  fail "ant: the define GREETING=\"1.2 beta\" did not reach the source as written"
+
+# Three builds with other defines in one Ant process, within a second or two:
+# each jar must hold its own build's classes.
+run ant -noinput -f "$here/ant/rebuilds.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
+  -Dsrc="$src" -Dbuild="$out"
+check_jar "$out/rebuild-1.jar" expected_output.txt 5
+check_jar "$out/rebuild-2.jar" expected_output_debug.txt 6
+check_jar "$out/rebuild-3.jar" expected_output.txt 7
+
+# A header that is gone while a source still includes it makes that source's
+# output out of date, so the build fails where jmold cannot open it.
+run "${antrun[@]}"
+printf '#include "only.h"\r\npackage extra;\r\nclass Only { int v = ONLY; }\r\n' \
+  >"$src/extra/Only.java"
+printf '#define ONLY 1\r\n' >"$src/extra/only.h"
+run "${antrun[@]}"
+expect_converted "extra/Only.java" "ant with a new source"
+rm "$src/extra/only.h"
+if "${antrun[@]}" >"$log" 2>&1; then
+  cat "$log"
+  fail "ant: a build whose source includes a deleted header passed"
+fi
+grep -q "only.h" "$log" || { cat "$log"; fail "ant: the failed build does not name only.h"; }
+rm "$src/extra/Only.java"
+run "${antrun[@]}"
+[ ! -e "$out/java/extra/Only.java" ] || fail "ant: the output of a deleted source was kept"
+
+echo "== the examples of the README, docs/BUILD.md and the man pages"
+run python3 "$here/snippets.py" "$repo" "$tmp/snippets"
 
 echo "== integration tests passed in $(($(date +%s) - started)) s"

@@ -11,7 +11,13 @@ public class Greeting {
 		return GREETING + " (" + n + "/" + REPEAT + ")";
 	}
 
+	// 引数があると失敗する。そのスタックトレースをソースに戻して読めるように。
+	static void $fail(String why) {
+		throw new IllegalStateException(why);
+	}
+
 	public static void main(String[] args) {
+		if (args.length > 0) $fail(args[0]);
 		for (int @i = 1; @i <= REPEAT; @i++) {
 			System.out.println($line(@i));
 		}

@@ -1,5 +1,7 @@
-// greeting.h: Greeting.java の文と回数。回数は -dREPEAT=n で変えられる。
+// greeting.h: Greeting.java の文と回数。-dGREETING="..." と -dREPEAT=n で変えられる。
+#ifndef GREETING
 #define GREETING "こんにちは、jmold"
+#endif
 #ifndef REPEAT
 #define REPEAT 1
 #endif
