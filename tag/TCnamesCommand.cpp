@@ -127,13 +127,14 @@ int TCnamesCommand::run(int argc, char** argv) {
     for (const char* source : sources_) {
       if (!convert(source, &names, depfile_ ? &depfile : nullptr)) return 1;
     }
-    if (!writeIfChanged(namesFile_, names.format())) return 1;
+    // Both are made before either is written, so a failure writes nothing.
     std::string rules;
     if (depfile_ && !depfile.render(namesFile_, &rules)) {
       std::fprintf(stderr, "jmold-tag: %s: a file name holds a line break, which Make cannot read\n",
                    namesFile_);
       return 1;
     }
+    if (!writeIfChanged(namesFile_, names.format())) return 1;
     return !depfile_ || writeIfChanged(depfile_, rules) ? 0 : 1;
   } catch (const std::bad_alloc&) {
     std::fputs("jmold-tag: out of memory\n", stderr);
@@ -217,7 +218,7 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
     ok = conversion.run();
     captured.takeLines(&messages);
   }
-  std::fputs(messages.c_str(), stderr);
+  std::fwrite(messages.data(), 1, messages.size(), stderr);
   if (!ok) return false;
   names->add(functions, variables);
   if (!depfile) return true;
