@@ -5,7 +5,7 @@
 # jmold-tag targets exist.
 #
 #   jmold_convert(<var> SOURCES a.java ... [BASE_DIR dir] [OUTPUT_DIR dir]
-#                 [DEFINES X Y=1 ...] [RESERVE name ...])
+#                 [DEFINES X Y=1 ...] [RESERVE name ...] [SEPARATE_NAMES])
 #
 # Each source becomes OUTPUT_DIR/<path>, where <path> is the source's path below
 # BASE_DIR (default CMAKE_CURRENT_SOURCE_DIR), so that the folders of the outputs
@@ -16,9 +16,18 @@
 # become jmold -d switches, RESERVE names -r switches (RESERVE _ keeps the generated
 # names legal from Java 9 on).
 #
-# <var> receives the converted files, and <var>_LIST_FILE the list file that names
+# With more than one source the sources are one program: jmold-tag names writes
+# its names file (OUTPUT_DIR/<var>.names) from all of them, and every conversion
+# takes its names from it (jmold -m), so a marked name gets the same generated name
+# in every source. The names file is rewritten only when a marked name is added or
+# removed, so editing a source converts only that source again, while adding a
+# marked name converts them all. SEPARATE_NAMES gives each source its own
+# numbering instead (for sources that are not one program).
+#
+# <var> receives the converted files, <var>_LIST_FILE the list file that names
 # each converted file with its tag and map file (OUTPUT_DIR/<var>.files), as
-# jmold-tag trace --list reads it.
+# jmold-tag trace --list reads it, and <var>_NAMES_FILE the names file (empty
+# without one).
 #
 # After jmold has written the tag file, jmold-tag turns it into a depfile that names
 # the source and every file it included, so editing a header reruns only the
@@ -64,8 +73,24 @@ function(_jmold_output_of source base_dir out_root out_var rel_var)
   set(${rel_var} "${rel}" PARENT_SCOPE)
 endfunction()
 
-# The custom command that converts one source, with the switches in flags.
-function(_jmold_add_conversion src out rel flags jmold_exe tag_exe)
+# The custom command that writes the names file of the sources, with the switches
+# in flags; its depfile names every source and included file.
+function(_jmold_add_names names sources flags tag_exe)
+  cmake_path(GET names PARENT_PATH names_dir)
+  file(MAKE_DIRECTORY "${names_dir}")
+  add_custom_command(
+    OUTPUT "${names}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${names_dir}"
+    COMMAND ${tag_exe} names ${flags} --depfile "${names}.d" -o "${names}" ${sources}
+    DEPENDS ${sources} ${tag_exe}
+    DEPFILE "${names}.d"
+    COMMENT "Collecting the marked names of the program with jmold-tag"
+    VERBATIM)
+endfunction()
+
+# The custom command that converts one source, with the switches in flags; names is
+# the names file it depends on, or empty.
+function(_jmold_add_conversion src out rel flags names jmold_exe tag_exe)
   cmake_path(REPLACE_EXTENSION out LAST_ONLY .tag OUTPUT_VARIABLE tag)
   cmake_path(REPLACE_EXTENSION out LAST_ONLY .map OUTPUT_VARIABLE map)
   cmake_path(REPLACE_EXTENSION out LAST_ONLY .d OUTPUT_VARIABLE depfile)
@@ -83,14 +108,15 @@ function(_jmold_add_conversion src out rel flags jmold_exe tag_exe)
             "${src}" "${out}" "${tag}" "${map}"
     COMMAND ${tag_exe} deps "${tag}" "${out}" "${depfile}"
     MAIN_DEPENDENCY "${src}"
-    DEPENDS ${jmold_exe} ${tag_exe}
+    DEPENDS ${jmold_exe} ${tag_exe} ${names}
     DEPFILE "${depfile}"
     COMMENT "Converting ${rel} with jmold"
     VERBATIM)
 endfunction()
 
 function(jmold_convert out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BASE_DIR;OUTPUT_DIR" "SOURCES;DEFINES;RESERVE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SEPARATE_NAMES" "BASE_DIR;OUTPUT_DIR"
+                        "SOURCES;DEFINES;RESERVE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "jmold_convert: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -121,6 +147,24 @@ function(jmold_convert out_var)
     list(APPEND flags "-d${define}")
   endforeach()
 
+  # One program, one names file: the same switches, so names are collected as each
+  # conversion will see them.
+  set(sources_abs "")
+  foreach(source IN LISTS arg_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+               NORMALIZE OUTPUT_VARIABLE src)
+    list(APPEND sources_abs "${src}")
+  endforeach()
+  list(REMOVE_DUPLICATES sources_abs)
+  set(names "")
+  set(conversion_flags ${flags})
+  list(LENGTH sources_abs source_count)
+  if(source_count GREATER 1 AND NOT arg_SEPARATE_NAMES)
+    set(names "${out_root}/${out_var}.names")
+    _jmold_add_names("${names}" "${sources_abs}" "${flags}" ${tag_exe})
+    list(APPEND conversion_flags "-m${names}")
+  endif()
+
   # Steps per source.
   set(converted "")
   set(list_text "")
@@ -131,7 +175,8 @@ function(jmold_convert out_var)
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
                NORMALIZE OUTPUT_VARIABLE src)
-    _jmold_add_conversion("${src}" "${out}" "${rel}" "${flags}" ${jmold_exe} ${tag_exe})
+    _jmold_add_conversion("${src}" "${out}" "${rel}" "${conversion_flags}" "${names}"
+                          ${jmold_exe} ${tag_exe})
     list(APPEND converted "${out}")
     cmake_path(REPLACE_EXTENSION out LAST_ONLY .tag OUTPUT_VARIABLE tag)
     cmake_path(REPLACE_EXTENSION out LAST_ONLY .map OUTPUT_VARIABLE map)
@@ -145,6 +190,7 @@ function(jmold_convert out_var)
 
   set(${out_var} "${converted}" PARENT_SCOPE)
   set(${out_var}_LIST_FILE "${list_file}" PARENT_SCOPE)
+  set(${out_var}_NAMES_FILE "${names}" PARENT_SCOPE)
 endfunction()
 
 function(jmold_add_jar target converted_var)

@@ -33,12 +33,9 @@ bool TCconvert::run() {
     Definition stop;
     if (condWord_ & CondActive) {
       // Raw bytes are only ever taken with the fast paths on.
-      if (hasRawBytes()) {
-        emitRawPlainText(&stop);
-      } else if (line_.length() != 0 && fastPaths_) {
-        emitPlainText(&stop);
-      }
-    } else if (hasRawBytes()) {
+      if (line_.length() != 0 && fastPaths_) emitPlainText(&stop);
+      if (line_.length() == 0 && hasRawBytes()) emitRawPlainText(&stop);
+    } else if (line_.length() == 0 && hasRawBytes()) {
       skipRaw(nullptr);
     }
     TCstring& token = nextTokenForLoop();

@@ -19,6 +19,7 @@ class TCdefTable;
 class TCrenameTable;
 class TCloader;
 struct TCdefEntry;
+struct TCdefExpansion;
 
 class TCconvert {
  public:
@@ -107,6 +108,13 @@ class TCconvert {
   // to the output as the bytes it was read as.
   bool takeLine(bool raw);
   void materialize();
+  int rawFrontCode() const;
+  bool tokenGoesOn(uint32_t c) const;
+  // Whether a token starting with code c and ending where code `next` follows
+  // would take that code too (next -1: not known, so it may).
+  static bool tokenJoins(uint32_t c, int next);
+  bool mayJoinRaw() const;
+  bool scanRaw(Scan* scanned);
   bool hasRawBytes() const { return raw_ != rawEnd_; }
   void emitRawPlainText(Definition* stop);
   // Measures a literal that closes on this line among the raw bytes from p;
@@ -174,7 +182,13 @@ class TCconvert {
     run_ = 0;
     runCodes_ = 0;
   }
+  // Emits the known expansion of a definition without parameters in one step
+  // when nothing can tell the difference from expanding it token by token.
+  bool emitPlainExpansion(const TCdefEntry* entry);
+  const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   void collectArguments();
+  void keepArgument();
+  bool collectRawArguments(int* depth);
   bool bindParameters(const TCstring& params);
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
@@ -202,8 +216,9 @@ class TCconvert {
   IncludeTotals* totals_ = &ownTotals_;
 
   TCstring line_;
-  // Undecoded bytes of the current source line, after the codes in line_. Only
-  // while line_ is empty: anything put in front of the line decodes them first.
+  // Undecoded bytes of the current source line, after the codes in line_. The
+  // codes in front of them are replacement text; a token that would reach from
+  // the codes into the bytes has the bytes decoded first (see mayJoinRaw).
   const unsigned char* raw_ = nullptr;
   const unsigned char* rawEnd_ = nullptr;
   TCstring token_;

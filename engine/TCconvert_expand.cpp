@@ -3,6 +3,9 @@
 // directives and markers inside it act as if written in the source.
 #include "engine/TCconvert.h"
 
+#include <memory>
+#include <string>
+
 #include "text/TCdefTable.h"
 
 namespace {
@@ -29,6 +32,7 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   const TCstring* value = &known.entry->value;
   const TCstring* params = &known.entry->params;
   if (known.isEnum || params->length() == 0) {
+    if (fastPaths_ && emitPlainExpansion(known.entry)) return Expansion::Replaced;
     if (!countExpansion(value->length())) return Expansion::Failed;
     line_.prepend(value);
     return Expansion::Replaced;
@@ -50,6 +54,127 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   return Expansion::Replaced;
 }
 
+// The replacement text would be read again as tokens in front of the rest of the
+// line. When every token of it is plain text or a name whose own expansion is
+// plain, its last token cannot take codes from what follows and the guards have
+// room for all its expansions, emitting the known bytes and counting the
+// expansions is all that reading it would do.
+bool TCconvert::emitPlainExpansion(const TCdefEntry* entry) {
+  const TCdefExpansion* x = plainExpansion(entry, 0);
+  if (!x) return false;
+  if (run_ + uint64_t(x->expansions) > kMaxRun || runCodes_ + x->codes > kMaxRunCodes) return false;
+  if (x->lastStart != 0) {
+    int next = line_.length() != 0 ? static_cast<int>(line_.at(0)) : hasRawBytes() ? rawFrontCode() : '\n';
+    if (tokenJoins(x->lastStart, next)) return false;
+  }
+  run_ += x->expansions;
+  runCodes_ += x->codes;
+  notePendingStart();
+  pending_.append(x->bytes);
+  return true;
+}
+
+namespace {
+
+// Nesting and size past which a value is expanded token by token, where the
+// guards see every step.
+const uint32_t kMaxPlainDepth = 32;
+const size_t kMaxPlainBytes = 65536;
+
+void appendNarrow(const char16_t* p, uint32_t n, std::string* out) {
+  for (uint32_t i = 0; i < n; ++i) {
+    char16_t c = p[i];
+    if (c > 0xFF) out->push_back(static_cast<char>(c >> 8));
+    out->push_back(static_cast<char>(c & 0xFF));
+  }
+}
+
+// Where the literal opened at p[i] closes within the n codes, or 0 (also for one
+// holding a line feed, which ends an output line).
+uint32_t literalEnd(const char16_t* p, uint32_t i, uint32_t n) {
+  char16_t quote = p[i];
+  for (uint32_t j = i + 1; j < n;) {
+    char16_t d = p[j];
+    if (d == '\n') return 0;
+    if (d == '\\' && j + 1 < n && (p[j + 1] == '"' || p[j + 1] == '\'')) {
+      j += 2;
+      continue;
+    }
+    ++j;
+    if (d == quote) return j;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Made once per entry and table state. While it is being made the entry already
+// holds a result that is not plain, so a value that names itself, directly or
+// not, is never plain.
+const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_t depth) {
+  std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
+  uint64_t mg = macros_->generation(), eg = enums_->generation();
+  if (slot && slot->macroGeneration == mg && slot->enumGeneration == eg) {
+    return slot->plain ? slot.get() : nullptr;
+  }
+  if (!slot) slot = std::make_unique<TCdefExpansion>();
+  TCdefExpansion& x = *slot;
+  x.macroGeneration = mg;
+  x.enumGeneration = eg;
+  x.plain = false;
+  x.bytes.clear();
+  if (depth > kMaxPlainDepth) return nullptr;
+  const char16_t* p = entry->value.data();
+  uint32_t n = entry->value.length(), i = 0;
+  std::string bytes;
+  uint32_t expansions = 1, lastStart = 0;
+  uint64_t codes = n;
+  while (i < n) {
+    char16_t c = p[i];
+    uint32_t end = i + 1;
+    int k = TCstring::classOf(c);
+    if (k == TCstring::CharControl || c == '#' || c == '$' || c == '@') return nullptr;
+    if (c == '/' && end < n && (p[end] == '/' || p[end] == '*')) return nullptr;
+    if (c == '"' || c == '\'') {
+      end = literalEnd(p, i, n);
+      if (end == 0) return nullptr;
+    } else if (c == '*' && end < n && p[end] == '/') {
+      ++end;
+    } else if (TCstring::isIdentifierStart(c)) {
+      while (end < n && TCstring::isIdentifierPart(p[end])) ++end;
+      std::u16string_view name(p + i, end - i);
+      if (name == u"enum") return nullptr;
+      Definition d = definitionOf(name);
+      if (d.entry) {
+        if (!d.isEnum && d.entry->params.length() != 0) return nullptr;
+        const TCdefExpansion* nested = plainExpansion(d.entry, depth + 1);
+        if (!nested) return nullptr;
+        if (nested->lastStart != 0 && end < n && tokenJoins(nested->lastStart, p[end])) return nullptr;
+        bytes += nested->bytes;
+        expansions += nested->expansions;
+        codes += nested->codes;
+        // Tokens before a name end at it: only the name's own last token may join.
+        lastStart = nested->lastStart;
+        if (bytes.size() > kMaxPlainBytes || expansions > kMaxRun) return nullptr;
+        i = end;
+        continue;
+      }
+    } else if (k != TCstring::CharSymbol) {
+      while (end < n && TCstring::classOf(p[end]) == k) ++end;
+    }
+    appendNarrow(p + i, end - i, &bytes);
+    lastStart = c;
+    i = end;
+    if (bytes.size() > kMaxPlainBytes) return nullptr;
+  }
+  x.bytes = std::move(bytes);
+  x.expansions = expansions;
+  x.codes = codes;
+  x.lastStart = lastStart;
+  x.plain = true;
+  return &x;
+}
+
 // Reads up to the ")" that closes the call. Commas and parentheses nested inside
 // parentheses belong to the argument; leading blanks go, and arguments left empty
 // are dropped. The end of the input ends the list, dropping the argument begun.
@@ -59,6 +184,13 @@ void TCconvert::collectArguments() {
   call_.argCount = 0;
   int depth = 0;
   for (;;) {
+    // Source text behind the call is read as bytes as far as it can be; what is
+    // left there (a comment, a literal going on to the next line, a byte that
+    // decoding drops) is decoded and read as codes.
+    if (line_.length() == 0 && hasRawBytes()) {
+      if (collectRawArguments(&depth)) return;
+      if (line_.length() == 0) materialize();
+    }
     // Text that is neither a parenthesis, a comma, a literal nor a comment joins
     // the argument as it stands, without going through the tokens one by one.
     uint32_t last = 0, plain = fastPaths_ ? scanPlain(true, &last, nullptr) : 0;
@@ -70,15 +202,7 @@ void TCconvert::collectArguments() {
     if (t.length() == 0) return;
     uint32_t c = t.at(0);
     if (depth == 0 && (c == ')' || c == ',')) {
-      uint32_t lead = 0;
-      while (TCstring::isBlank(arg.at(lead))) ++lead;
-      if (lead < arg.length()) {
-        if (call_.argCount == call_.args.size()) call_.args.emplace_back();
-        TCstring& kept = call_.args[call_.argCount++];
-        kept.dropFront(kept.length());
-        kept.appendSlice(arg, lead, arg.length());
-      }
-      arg.dropFront(arg.length());
+      keepArgument();
       if (c == ')') return;
       continue;
     }
@@ -86,6 +210,66 @@ void TCconvert::collectArguments() {
     if (c == ')') --depth;
     arg.append(&t);
   }
+}
+
+// Ends the argument begun: kept without its leading blanks, dropped when nothing
+// else is left.
+void TCconvert::keepArgument() {
+  TCstring& arg = call_.arg;
+  uint32_t lead = 0;
+  while (TCstring::isBlank(arg.at(lead))) ++lead;
+  if (lead < arg.length()) {
+    if (call_.argCount == call_.args.size()) call_.args.emplace_back();
+    TCstring& kept = call_.args[call_.argCount++];
+    kept.dropFront(kept.length());
+    kept.appendSlice(arg, lead, arg.length());
+  }
+  arg.dropFront(arg.length());
+}
+
+// collectArguments over the raw bytes of the line: the tokens' text joins the
+// argument as decoded codes, as reading them one by one would add it. Stops at
+// the end of the bytes and before a comment, a literal that does not close on the
+// line or a byte decoding drops next to a "/". true when the call's ")" was read.
+bool TCconvert::collectRawArguments(int* depth) {
+  TCstring& arg = call_.arg;
+  const unsigned char* p = raw_;
+  const unsigned char* end = rawEnd_;
+  const unsigned char* from = p;
+  bool closed = false;
+  while (p < end) {
+    unsigned char b = *p;
+    const unsigned char* next = p + 1;
+    if (b == '(') {
+      ++*depth;
+    } else if (b == ')' || b == ',') {
+      if (*depth == 0) {
+        arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
+        keepArgument();
+        from = p = next;
+        if (b == ')') {
+          closed = true;
+          break;
+        }
+        continue;
+      }
+      if (b == ')') --*depth;
+    } else if (b == '"' || b == '\'') {
+      size_t n = rawLiteralLength(p);
+      if (n == 0) break;
+      next = p + n;
+    } else if (b == '/') {
+      if (next < end && (*next == '/' || *next == '*' || TCstring::isDroppedByte(*next))) break;
+    } else if (TCstring::isLeadByte(b) && next < end) {
+      ++next;
+    }
+    p = next;
+  }
+  arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
+  if (p != raw_) resetRun();  // every token here started in source text
+  raw_ = p;
+  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+  return closed;
 }
 
 // Binds the names of the parameter text "(a, b)" to the arguments in order. Blanks

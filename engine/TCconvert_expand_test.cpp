@@ -50,6 +50,31 @@ TEST_F(ExpandTest, ReplacesAndReadsAgain) {
   }
 }
 
+// A value without parameters whose text is plain through and through goes out in
+// one step (both ways of the fixture must agree); what follows it may still take
+// its last token, and a changed table changes what it gives.
+TEST_F(ExpandTest, PlainValuesGiveWhatReadingThemAgainGives) {
+  const ExpandCase kPlainCases[] = {
+      {"#define SL /\nx SL* c */y", "|x y"},            // "/" and "*" open a comment
+      {"#define ST *\nx ST/* c */y", "|x */* c */y"},   // "*" and "/" make "*/"
+      {"#define SL /\nx SL/ y\nz", "|x |z"},             // "/" and "/": a line comment
+      {"#define A 1\n#define B (A + A)\n#define C B*B\nx = C;", "|x = (1 + 1)*(1 + 1);"},
+      {"#define A 1\n#define B A\nB\n#define A 2\nB\n#undefine A\nB", "|1|2||A"},
+      {"enum { R, G };\n#define C G\nC", "||1"},
+      {"#define S \"a\\\\\"b\"\n#define T S S\nT;", "|\"a\\\\\"b\" \"a\\\\\"b\";"},
+      {"#define F(a) [a]\n#define G F\nG(1) G(2)", "|[1] [2]"},
+      {"#define E\n#define D E E\na D b", "|a   b"},
+      {"#define H #\nH define X 1\nX", "| X 1|X"},
+      {"#define EN enum\nEN { P, Q };\nQ", "||1"},
+      {"#define W \x82\xA0\nW\x82\xA0 W", "|\x82\xA0\x82\xA0 \x82\xA0"},
+  };
+  for (const ExpandCase& c : kPlainCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(c.output, convert(c.source));
+    EXPECT_TRUE(succeeded());
+  }
+}
+
 // The line break inside a call stays in the argument and completes a line when
 // the replacement is read; later lines keep their own numbers.
 TEST_F(ExpandTest, CallOverTwoLinesKeepsItsLineBreak) {

@@ -124,13 +124,116 @@ bool TCconvert::takeLine(bool raw) {
   return true;
 }
 
-// Decodes the raw bytes into the line. Raw bytes are untouched source text, in
-// which the guard's source length always equals the line's length.
+// Decodes the raw bytes onto the end of the line. Raw bytes are untouched source
+// text: while there are any, the guard's source length counts only the codes in
+// front of them (none are source text), so they add their own codes to it.
 void TCconvert::materialize() {
   if (!hasRawBytes()) return;
-  line_.assign(reinterpret_cast<const char*>(raw_), static_cast<size_t>(rawEnd_ - raw_));
+  uint32_t before = line_.length();
+  line_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(rawEnd_ - raw_));
   raw_ = rawEnd_ = nullptr;
-  srcLen_ = line_.length();
+  srcLen_ += line_.length() - before;
+}
+
+// The first code the raw bytes decode to, or -1 when a byte decoding drops comes
+// first (the codes around it would meet).
+int TCconvert::rawFrontCode() const {
+  const char* p = reinterpret_cast<const char*>(raw_);
+  unsigned char b = raw_[0];
+  int bytes = TCstring::charBytes(p);
+  if (bytes == 0) return -1;
+  if (bytes == 1 || raw_ + 1 == rawEnd_) return b;
+  return b << 8 | raw_[1];
+}
+
+// Whether a token that starts with code c and reaches the end of the codes in
+// front of the raw bytes would go on into them.
+bool TCconvert::tokenGoesOn(uint32_t c) const { return tokenJoins(c, rawFrontCode()); }
+
+bool TCconvert::tokenJoins(uint32_t c, int code) {
+  if (code < 0) return true;
+  uint32_t next = static_cast<uint32_t>(code);
+  if (c == '/') return next == '/' || next == '*';
+  if (c == '*') return next == '/';
+  if (TCstring::isIdentifierStart(c)) return TCstring::isIdentifierPart(next);
+  int k = TCstring::classOf(c);
+  return k != TCstring::CharSymbol && TCstring::classOf(next) == k;
+}
+
+// Whether the token at the front of the line may take codes from the raw bytes
+// behind it; then they are decoded first, and the token is cut as always.
+bool TCconvert::mayJoinRaw() const {
+  uint32_t length = line_.length(), c = line_.at(0);
+  if (c == '"' || c == '\'') {
+    // The literal must close in front of the raw bytes, its escapes too.
+    for (uint32_t i = 1; i < length; ++i) {
+      uint32_t d = line_.at(i);
+      if (d == '\\') {
+        if (i + 1 == length) return true;
+        if (line_.at(i + 1) == '"' || line_.at(i + 1) == '\'') ++i;
+      } else if (d == c) {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (c == '/' || c == '*') return length == 1 && tokenGoesOn(c);
+  // A name or a run reaches the end only when the last code could belong to it.
+  uint32_t back = line_.at(length - 1);
+  bool sameKind = TCstring::isIdentifierStart(c) ? TCstring::isIdentifierPart(back)
+                                                  : TCstring::classOf(back) == TCstring::classOf(c);
+  if (!sameKind) return false;
+  uint32_t n = 1;
+  if (TCstring::isIdentifierStart(c)) {
+    while (n < length && TCstring::isIdentifierPart(line_.at(n))) ++n;
+  } else if (TCstring::classOf(c) != TCstring::CharSymbol) {
+    while (n < length && TCstring::classOf(line_.at(n)) == TCstring::classOf(c)) ++n;
+  } else {
+    return false;
+  }
+  return n == length && tokenGoesOn(c);
+}
+
+// Reads the token at the front of the raw bytes without decoding the line: ASCII
+// tokens and literals that close on the line, when no byte decoding drops follows
+// them. false when the line must be decoded to cut the token (the raw bytes are
+// then untouched) and when a line comment ends the line (they are then used up).
+bool TCconvert::scanRaw(Scan* scanned) {
+  const unsigned char* p = raw_;
+  const unsigned char* end = rawEnd_;
+  unsigned char b = *p;
+  if (b >= 0x80) return false;
+  const unsigned char* q = p + 1;
+  if (b == '/' && q < end && *q == '/') {
+    raw_ = rawEnd_ = nullptr;
+    return false;
+  }
+  if (b == '/' && q < end && *q == '*') {
+    raw_ = q + 1;
+    if (raw_ == end) raw_ = rawEnd_ = nullptr;
+    *scanned = Scan::CommentOpen;
+    return true;
+  }
+  if (b == '"' || b == '\'') {
+    size_t n = rawLiteralLength(p);
+    if (n == 0) return false;
+    q = p + n;
+  } else if (b == '*' && q < end && *q == '/') {
+    ++q;  // the "*/" token
+  } else if (TCstring::isIdentifierStart(b)) {
+    while (q < end && isAsciiIdentPart(*q)) ++q;
+  } else {
+    int k = TCstring::classOf(b);
+    if (k != TCstring::CharSymbol) {
+      while (q < end && *q < 0x80 && TCstring::classOf(*q) == k) ++q;
+    }
+  }
+  if (q < end && isDropped(*q)) return false;
+  token_.append(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+  raw_ = q;
+  if (raw_ == end) raw_ = rawEnd_ = nullptr;
+  *scanned = Scan::Token;
+  return true;
 }
 
 const TCstring& TCconvert::nextToken() {
@@ -153,7 +256,7 @@ void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
     if (fastPaths_) {
-      if (hasRawBytes()) {
+      if (line_.length() == 0 && hasRawBytes()) {
         skipRaw(&depth);
         if (depth == 0) break;
       }
@@ -252,25 +355,20 @@ void TCconvert::skipCommentText() {
 TCconvert::Scan TCconvert::scan() {
   token_.dropFront(token_.length());
   marker_ = false;
-  // A comment at the front of raw bytes is seen without decoding them, so that
-  // its text can be skipped as bytes.
-  if (hasRawBytes() && raw_[0] == '/' && rawEnd_ - raw_ >= 2) {
-    if (raw_[1] == '/') {
-      raw_ = rawEnd_ = nullptr;
-    } else if (raw_[1] == '*') {
-      raw_ += 2;
-      if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
-      return Scan::CommentOpen;
-    }
-  }
-  materialize();
   for (;;) {
     if (line_.length() == 0) {
+      if (hasRawBytes()) {
+        Scan s;
+        if (scanRaw(&s)) return s;
+        materialize();
+        continue;
+      }
       if (!takeLine(fastPaths_)) return Scan::End;
       token_.append(uint32_t('\n'));
       marker_ = true;
       return Scan::Token;
     }
+    if (hasRawBytes() && mayJoinRaw()) materialize();
     uint32_t c = line_.at(0), next = line_.at(1);
     if (c == '/' && next == '/') {
       line_.dropFront(line_.length());
@@ -342,6 +440,7 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
   const char16_t* p = line_.data();
   uint32_t length = line_.length(), i = 0;
   bool lookUp = !inArguments && (macros_->count() != 0 || enums_->count() != 0);
+  bool straddles = hasRawBytes();
   *last = 0;
   while (i < length) {
     uint32_t c = p[i];
@@ -354,6 +453,7 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
           return i;
         case kIdent: {
           while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
+          if (end == length && straddles && tokenGoesOn(c)) return i;
           if (inArguments) break;
           std::u16string_view name(p + i, end - i);
           if (name == u"enum") return i;
@@ -381,6 +481,8 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
           break;
       }
     }
+    // A token that may go on into the raw bytes is left to the tokenizer.
+    if (end == length && straddles && tokenGoesOn(c)) return i;
     *last = i;
     i = end;
   }

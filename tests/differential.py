@@ -99,6 +99,12 @@ FRAGMENTS = [
     b'/*', b'*/', b'/* block */', b'/* x "y" */', b'/* /* */ */', b'\x95\x5C', b'\x83\x5C',
     b'\x82\xA0', b'\xB1\xB2', b'\x80', b'\xA0', b'\xFD', b'\xFF', b'\x81', b'123', b'0x1F',
     b'1.5e3', b'#', b'##', b'A_B', b'_', b'enum', b'enumx', b'A1', b'\\', b'\x01', b'\x7F',
+    # values whose last token may join what follows them, and uses right before it
+    b'#define SL /', b'#define ST *', b'#define K \xB1', b'#define W \x82\xA0', b'#define SP  ',
+    b'#define N 5', b'#define NN N N', b'#define BS \\', b'#define Q "q', b'#define LQ "a\\',
+    b'#define EN enum', b'#define D $d', b'#define H #', b'#define FN F', b'#define X2 X',
+    b'SL', b'ST', b'K', b'W', b'SP', b'N', b'NN', b'BS', b'Q', b'LQ', b'EN', b'D', b'H', b'FN',
+    b'X2', b'SL*', b'ST/', b'K\xB1', b'W\x82\xA0', b'SP ', b'BS"', b'FN(2)', b'#undefine N',
 ]
 ENDS = [b'\n', b'\r\n', b'\r', b'\n\r', b'']
 

@@ -113,6 +113,7 @@ void TCdefTable::rebuild(size_t capacity, bool strong) {
 
 int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring* value) {
   if (!name || name->length() == 0) return 0;
+  ++generation_;
   TCdefEntry* entry = const_cast<TCdefEntry*>(lookup(name->data(), name->length()));
   if (!entry) {
     if (free_.empty()) {
@@ -145,6 +146,7 @@ void TCdefTable::remove(const TCstring* name) {
   size_t i = slotOf(v, hash(v.data(), v.size()));
   if (i == slots_.size() || !slots_[i].entry) return;
   TCdefEntry* entry = slots_[i].entry;
+  ++generation_;
   size_t mask = slots_.size() - 1;
   for (size_t k = (i + 1) & mask; slots_[k].entry; k = (k + 1) & mask) {
     size_t home = slots_[k].hash & mask;
@@ -158,6 +160,7 @@ void TCdefTable::remove(const TCstring* name) {
   entry->name.clear();
   entry->params.clear();
   entry->value.clear();
+  entry->expansion.reset();
   free_.push_back(entry);
 }
 
@@ -176,6 +179,7 @@ int TCdefTable::find(const TCstring* name, const TCstring** params,
 }
 
 void TCdefTable::clear() {
+  ++generation_;
   slots_.assign(kFirstCapacity, Slot{nullptr, 0});
   count_ = 0;
   maxProbe_ = 0;

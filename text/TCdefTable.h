@@ -7,16 +7,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/TChash.h"
 #include "text/TCstring.h"
 
+// What expanding a definition without parameters gives when no table has changed
+// since: the output bytes of its value with every name in it expanded, and what
+// those expansions count for the expansion guards. Kept by the engine, which
+// makes one only for values that are plain text through and through.
+struct TCdefExpansion {
+  uint64_t macroGeneration = 0;  // the tables it was made for (0: none)
+  uint64_t enumGeneration = 0;
+  bool plain = false;            // false: the value must be expanded token by token
+  std::string bytes;
+  uint32_t expansions = 0;       // the definition's own and those of its names
+  uint64_t codes = 0;            // codes those expansions put in front of the line
+  uint32_t lastStart = 0;        // first code of the last token that may join
+                                 // what follows (0: none may)
+};
+
 struct TCdefEntry {
   TCstring name;
   TCstring params;
   TCstring value;
+  mutable std::unique_ptr<TCdefExpansion> expansion;
 };
 
 class TCdefTable {
@@ -64,6 +82,9 @@ class TCdefTable {
   bool containsAscii(const char* name, size_t n) const { return entryAscii(name, n) != nullptr; }
   void clear();
   uint32_t count() const { return count_; }
+  // Changes with every add, remove and clear: what was derived from the entries
+  // holds while it stays the same.
+  uint64_t generation() const { return generation_; }
   // The entries in ascending order of TCstring::compare (for listings and tests).
   std::vector<const TCdefEntry*> sorted() const;
   // True once the table has changed to the strong hash (for tests).
@@ -104,6 +125,7 @@ class TCdefTable {
   std::vector<Slot> slots_;
   uint32_t count_ = 0;
   uint32_t maxProbe_ = 0;
+  uint64_t generation_ = 1;
   bool strong_ = false;
   uint64_t key_[2];  // of the fast hash, drawn from the process's hash key
   // Bits set for every name ever added (never cleared but by clear()).

@@ -3,11 +3,14 @@
 # the prefix holds, then builds the bundled example (and a second small program,
 # extra/) through every way of plugging jmold into a build: the CMake package with
 # the Makefile and the Ninja generators, the make rule with its depfile, and the
-# Ant macros. Each build must convert both sources, give a jar that prints the
+# Ant macros. Each build must convert every source, give a jar that prints the
 # expected text, convert nothing when run again, convert only the source that
 # includes a header after that header is touched, write the list file that maps a
 # stack trace back to the sources, and fail with javac's error named against the
-# source when a source holds a type error. Last, every example of the README,
+# source when a source holds a type error. The sources are one program with one
+# names file: examples/program/ prints こんにちは only when its three sources give
+# each marked name one name, editing a source converts only that source, and
+# adding a marked name converts them all. Last, every example of the README,
 # docs/BUILD.md and the man pages is run as printed (snippets.py).
 #
 #   tests/integration/run.sh [BUILD_DIR]
@@ -104,6 +107,45 @@ check_frame() {
   grep -qF "at extra.Greeting.fail($src/extra/Greeting.java:16)" "$log" ||
     { cat "$log"; fail "$list: the stack trace of extra.Greeting does not name its source"; }
 }
+# The program of three sources in program/: Util.java defines $farewell() before
+# $greet(), Main.java calls only Util.$greet(), and Counter.java holds the $calls
+# that both raise or read. Converted alone, Main.java would call farewell; with
+# the program's names file Main prints こんにちは and 1. With an argument it
+# throws from Counter through Util, and every frame must name its source.
+check_program() {
+  local list=$1 jar=$2 status=0 frame
+  [ "$(java -Dfile.encoding=UTF-8 -Dstdout.encoding=UTF-8 -cp "$jar" program.Main)" = \
+    "こんにちは"$'\n'"1" ] || fail "$jar: program.Main does not print こんにちは and 1"
+  "$prefix/bin/jmold-tag" trace --list "$list" -- \
+    java -cp "$jar" program.Main boom >"$log" 2>&1 || status=$?
+  [ "$status" -eq 1 ] || { cat "$log"; fail "$jar: program.Main boom gave status $status, not 1"; }
+  for frame in "program.Counter.fail($src/program/Counter.java:8)" \
+               "program.Util.explode($src/program/Util.java:16)" \
+               "program.Main.main($src/program/Main.java:10)"; do
+    grep -qF "at $frame" "$log" ||
+      { cat "$log"; fail "$list: the stack trace of program.Main has no frame $frame"; }
+  done
+}
+# Touching a source of the program converts only that source; adding a marked
+# name changes the names file, which converts every source; taking it out again
+# does the same.
+check_names_touch() {
+  local what=$1 good=$tmp/Util.java.good
+  shift
+  touch_later "$src/program/Util.java"
+  run "$@"
+  expect_converted "program/Util.java" "$what: after touching program/Util.java"
+  cp "$src/program/Util.java" "$good"
+  printf 'class Added {\r\n\tint $added;\r\n}\r\n' >>"$src/program/Util.java"
+  touch_later "$src/program/Util.java"
+  run "$@"
+  expect_converted "$all_sources" "$what: after adding a marked name to program/Util.java"
+  cp "$good" "$src/program/Util.java"
+  touch_later "$src/program/Util.java"
+  run "$@"
+  expect_converted "$all_sources" "$what: after taking the marked name out again"
+}
+
 # A type error in line 11 of extra/Greeting.java must fail the build, with javac's
 # error naming that file and line; with the line put back the build passes.
 check_type_error() {
@@ -159,6 +201,9 @@ done
 src=$tmp/src
 cp -R "$repo/examples/src" "$src"
 cp -R "$here/extra" "$src/extra"
+cp -R "$repo/examples/program" "$src/program"
+# Every source, as converted() lists them.
+all_sources="Main.java extra/Greeting.java program/Counter.java program/Main.java program/Util.java"
 
 for generator in "Unix Makefiles" Ninja; do
   echo "== CMake package, $generator generator"
@@ -168,8 +213,9 @@ for generator in "Unix Makefiles" Ninja; do
   grep -q "^jmold_DIR:PATH=$prefix/lib/cmake/jmold$" "$out/CMakeCache.txt" ||
     fail "find_package(jmold) did not take the package from $prefix"
   run cmake --build "$out"
-  expect_converted "Main.java extra/Greeting.java" "first build"
+  expect_converted "$all_sources" "first build"
   check_jar "$out/example.jar" expected_output_debug.txt 2
+  check_program "$out/java/converted.files" "$out/example.jar"
   # Below BASE_DIR each output keeps its package path.
   for f in Main.tag Main.map extra/Greeting.java extra/Greeting.tag extra/Greeting.map; do
     [ -f "$out/java/$f" ] || fail "no $f below the converted files"
@@ -187,6 +233,8 @@ for generator in "Unix Makefiles" Ninja; do
   expect_converted "extra/Greeting.java" "after touching extra/greeting.h"
   run cmake --build "$out"
   expect_converted "" "build after the header builds"
+  check_names_touch "CMake, $generator" cmake --build "$out"
+  check_program "$out/java/converted.files" "$out/example.jar"
   check_type_error "CMake, $generator" cmake --build "$out"
 done
 
@@ -209,8 +257,9 @@ mkdir -p "$out"
 mk=(make -C "$out" -f "$here/make/Makefile" SRC="$src" OUT="$out/java" CLASSES="$out/classes"
     JAR="$out/app.jar" DEFINES="REPEAT=3" JMOLD="$prefix/bin/jmold" JMOLD_TAG="$prefix/bin/jmold-tag")
 run "${mk[@]}"
-expect_converted "Main.java extra/Greeting.java" "first make"
+expect_converted "$all_sources" "first make"
 check_jar "$out/app.jar" expected_output.txt 3
+check_program "$out/java/files.txt" "$out/app.jar"
 want="$out/java/Main.java: $src/Main.java $src/inc/const.h $src/inc/world.h $src/lib/dice.h"
 [ "$(head -n 1 "$out/java/Main.d")" = "$want" ] ||
   fail "Main.d does not list the source and its three headers: $(head -n 1 "$out/java/Main.d")"
@@ -223,6 +272,8 @@ expect_converted "Main.java" "make after touching inc/const.h"
 touch_later "$src/extra/greeting.h"
 run "${mk[@]}"
 expect_converted "extra/Greeting.java" "make after touching extra/greeting.h"
+check_names_touch "make" "${mk[@]}"
+check_program "$out/java/files.txt" "$out/app.jar"
 check_type_error "make" "${mk[@]}"
 
 echo "== Ant macros"
@@ -230,8 +281,9 @@ out=$tmp/ant
 antrun=(ant -noinput -f "$here/ant/build.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml"
         -Dsrc="$src" -Dbuild="$out")
 run "${antrun[@]}"
-expect_converted "Main.java extra/Greeting.java" "first ant run"
+expect_converted "$all_sources" "first ant run"
 check_jar "$out/example.jar" expected_output_debug.txt 2
+check_program "$out/java/files.txt" "$out/example.jar"
 check_frame "$out/java/files.txt" "$out/example.jar"
 run "${antrun[@]}"
 expect_converted "" "second ant run"
@@ -241,8 +293,10 @@ expect_converted "Main.java" "ant after touching inc/world.h"
 touch_later "$src/extra/greeting.h"
 run "${antrun[@]}"
 expect_converted "extra/Greeting.java" "ant after touching extra/greeting.h"
+check_names_touch "ant" "${antrun[@]}"
+check_program "$out/java/files.txt" "$out/example.jar"
 run "${antrun[@]}" -Ddefines=REPEAT=4
-expect_converted "Main.java extra/Greeting.java" "ant with other defines"
+expect_converted "$all_sources" "ant with other defines"
 check_jar "$out/example.jar" expected_output.txt 4
 run "${antrun[@]}" -Ddefines=REPEAT=4
 expect_converted "" "ant again with those defines"
