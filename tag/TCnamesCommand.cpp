@@ -22,6 +22,7 @@
 #include "text/TCdefTable.h"
 #include "text/TCfile.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 
 namespace {
 
@@ -127,13 +128,14 @@ int TCnamesCommand::run(int argc, char** argv) {
     for (const char* source : sources_) {
       if (!convert(source, &names, depfile_ ? &depfile : nullptr)) return 1;
     }
-    if (!writeIfChanged(namesFile_, names.format())) return 1;
+    // Both are made before either is written, so a failure writes nothing.
     std::string rules;
     if (depfile_ && !depfile.render(namesFile_, &rules)) {
       std::fprintf(stderr, "jmold-tag: %s: a file name holds a line break, which Make cannot read\n",
                    namesFile_);
       return 1;
     }
+    if (!writeIfChanged(namesFile_, names.format())) return 1;
     return !depfile_ || writeIfChanged(depfile_, rules) ? 0 : 1;
   } catch (const std::bad_alloc&) {
     std::fputs("jmold-tag: out of memory\n", stderr);
@@ -198,7 +200,8 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
                              TCdepfile* depfile) const {
   TCdefTable macros;
   for (const char* text : defines_) TCrunSetup::define(text, &macros);
-  TCobjText input, output, tag;
+  TCobjText input;
+  TCoutText output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
   if (!input.load(source)) {
@@ -217,7 +220,7 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
     ok = conversion.run();
     captured.takeLines(&messages);
   }
-  std::fputs(messages.c_str(), stderr);
+  std::fwrite(messages.data(), 1, messages.size(), stderr);
   if (!ok) return false;
   names->add(functions, variables);
   if (!depfile) return true;
