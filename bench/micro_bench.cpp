@@ -16,6 +16,7 @@
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 #include "text/TCstring.h"
 
 namespace {
@@ -48,7 +49,8 @@ std::string sourceText(size_t bytes, size_t perLine) {
 
 // The seven objects a conversion context borrows, with the input loaded.
 struct Context {
-  TCobjText input, output, tag;
+  TCobjText input;
+  TCoutText output, tag;
   TCdefTable macros, enums;
   TCrenameTable funcs, vars;
   std::unique_ptr<TCconvert> convert;

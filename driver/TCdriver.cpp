@@ -14,6 +14,7 @@
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 
 namespace {
 
@@ -232,7 +233,8 @@ int TCdriver::prepareNames(TCrenameTable* functions, TCrenameTable* variables) c
 }
 
 int TCdriver::convertAndSave() {
-  TCobjText input, output, tag;
+  TCobjText input;
+  TCoutText output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
   // Every tag line begins with the source's name, and a line break in it would
@@ -253,7 +255,7 @@ int TCdriver::convertAndSave() {
       return 1;
     }
   }
-  output.insertLine("", -1);
+  output.appendLine("", 0);
   // The console text so far comes first when a target is the console itself.
   std::fflush(stdout);
   if (!output.save(outFile_)) {
@@ -261,7 +263,7 @@ int TCdriver::convertAndSave() {
     return 1;
   }
   if (tagFile_) {
-    tag.insertLine("", -1);
+    tag.appendLine("", 0);
     if (!tag.save(tagFile_)) {
       std::printf(kMsgCannotSave, tagFile_);
       return 1;

@@ -38,8 +38,8 @@ ConvertFixture::~ConvertFixture() = default;
 
 void ConvertFixture::reset() {
   input_ = std::make_unique<TCobjText>();
-  output_ = std::make_unique<TCobjText>();
-  tag_ = std::make_unique<TCobjText>();
+  output_ = std::make_unique<TCoutText>();
+  tag_ = std::make_unique<TCoutText>();
   macros_ = std::make_unique<TCdefTable>();
   enums_ = std::make_unique<TCdefTable>();
   funcRenames_ = std::make_unique<TCrenameTable>();
@@ -88,7 +88,8 @@ void ConvertFixture::predefineInto(TCdefTable* macros) const {
 
 // The same conversion on objects of its own with the fast paths off.
 std::string ConvertFixture::plainRun(const std::string& source, const char* name) {
-  TCobjText input, output, tag;
+  TCobjText input;
+  TCoutText output, tag;
   TCdefTable macros, enums;
   TCrenameTable functions, variables;
   input.loadBytes(source.data(), source.size());
@@ -104,7 +105,7 @@ std::string ConvertFixture::plainRun(const std::string& source, const char* name
   return outcome(output, tag, console, ok, functions, variables);
 }
 
-std::string ConvertFixture::outcome(const TCobjText& output, const TCobjText& tag,
+std::string ConvertFixture::outcome(const TCoutText& output, const TCoutText& tag,
                                     const std::string& console, bool ok,
                                     const TCrenameTable& functions,
                                     const TCrenameTable& variables) {
@@ -119,14 +120,14 @@ std::string ConvertFixture::outputText() const { return joinLines(*output_, fals
 
 std::string ConvertFixture::keptText() const { return joinLines(*output_, true); }
 
-std::string ConvertFixture::joinLines(const TCobjText& text, bool skipEmpty) {
+std::string ConvertFixture::joinLines(const TCoutText& text, bool skipEmpty) {
   std::string joined;
   bool first = true;
   for (long i = 0; i < text.lineCount(); ++i) {
-    size_t length = text.lineLength(i);
-    if (skipEmpty && length == 0) continue;
+    std::string_view line = text.line(i);
+    if (skipEmpty && line.empty()) continue;
     if (!first) joined.push_back('|');
-    joined.append(text.line(i), length);
+    joined.append(line);
     first = false;
   }
   return joined;

@@ -18,6 +18,7 @@
 #include "tests/support/Messages.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 
 class ConvertFixture : public testing::Test {
  public:
@@ -85,8 +86,8 @@ class ConvertFixture : public testing::Test {
   int lastLineNumber() const { return lastLineNumber_; }
 
   std::unique_ptr<TCobjText> input_;
-  std::unique_ptr<TCobjText> output_;
-  std::unique_ptr<TCobjText> tag_;
+  std::unique_ptr<TCoutText> output_;
+  std::unique_ptr<TCoutText> tag_;
   std::unique_ptr<TCdefTable> macros_;
   std::unique_ptr<TCdefTable> enums_;
   std::unique_ptr<TCrenameTable> funcRenames_;
@@ -94,11 +95,11 @@ class ConvertFixture : public testing::Test {
   MemoryLoader loader_;
 
  private:
-  static std::string joinLines(const TCobjText& text, bool skipEmpty);
+  static std::string joinLines(const TCoutText& text, bool skipEmpty);
   void predefineInto(TCdefTable* macros) const;
   std::string plainRun(const std::string& source, const char* name);
   // Everything a run gives, as one text to compare.
-  static std::string outcome(const TCobjText& output, const TCobjText& tag,
+  static std::string outcome(const TCoutText& output, const TCoutText& tag,
                              const std::string& console, bool ok, const TCrenameTable& functions,
                              const TCrenameTable& variables);
 

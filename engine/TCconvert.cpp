@@ -8,8 +8,9 @@
 #include "engine/TCloader.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 
-TCconvert::TCconvert(TCobjText* input, TCobjText* output, TCobjText* tag,
+TCconvert::TCconvert(TCobjText* input, TCoutText* output, TCoutText* tag,
                      TCdefTable* macros, TCdefTable* enums, TCrenameTable* funcRenames,
                      TCrenameTable* varRenames)
     : input_(input),
@@ -153,7 +154,7 @@ void TCconvert::completeLines(size_t from, Break kind, const std::vector<Break>*
   const char* lf;
   while (from < size && (lf = static_cast<const char*>(std::memchr(base + from, '\n', size - from)))) {
     size_t pos = static_cast<size_t>(lf - base);
-    output_->insertLine(base + start, pos - start, -1);
+    output_->appendLine(base + start, pos - start);
     if (kinds) kind = count < kinds->size() ? (*kinds)[count++] : Break::Text;
     int n = kind == Break::End    ? lineNumber_
             : kind == Break::Text ? pendingLine_

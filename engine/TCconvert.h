@@ -15,6 +15,7 @@
 #include "text/TCstring.h"
 
 class TCobjText;
+class TCoutText;
 class TCdefTable;
 class TCrenameTable;
 class TCloader;
@@ -45,7 +46,7 @@ class TCconvert {
 
   enum class Expansion { Replaced, NotDefined, Failed };
 
-  TCconvert(TCobjText* input, TCobjText* output, TCobjText* tag, TCdefTable* macros,
+  TCconvert(TCobjText* input, TCoutText* output, TCoutText* tag, TCdefTable* macros,
             TCdefTable* enums, TCrenameTable* funcRenames, TCrenameTable* varRenames);
   TCconvert(const TCconvert&) = delete;
   TCconvert& operator=(const TCconvert&) = delete;
@@ -197,8 +198,8 @@ class TCconvert {
   bool readIncludeName(TCstring* name);
 
   TCobjText* input_;
-  TCobjText* output_;
-  TCobjText* tag_;
+  TCoutText* output_;
+  TCoutText* tag_;
   TCdefTable* macros_;
   TCdefTable* enums_;
   TCrenameTable* funcRenames_;

@@ -60,6 +60,9 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
 // room for all its expansions, emitting the known bytes and counting the
 // expansions is all that reading it would do.
 bool TCconvert::emitPlainExpansion(const TCdefEntry* entry) {
+  // A name used once is expanded token by token: most definitions of a long list
+  // are used once or never, and the known bytes would only cost memory.
+  if (!entry->expansion && entry->uses++ == 0) return false;
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
   if (run_ + uint64_t(x->expansions) > kMaxRun || runCodes_ + x->codes > kMaxRunCodes) return false;

@@ -16,6 +16,7 @@
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 
 namespace {
 
@@ -72,9 +73,9 @@ void defineAll(std::string_view texts, TCdefTable* macros) {
   }
 }
 
-std::vector<std::string> linesOf(const TCobjText& text) {
+std::vector<std::string> linesOf(const TCoutText& text) {
   std::vector<std::string> lines;
-  for (long i = 0; i < text.lineCount(); ++i) lines.emplace_back(text.line(i), text.lineLength(i));
+  for (long i = 0; i < text.lineCount(); ++i) lines.emplace_back(text.line(i));
   return lines;
 }
 
@@ -131,7 +132,8 @@ FuzzConvert::Result FuzzConvert::run(std::string_view in, bool fastPaths) {
   Parts parts = split(in);
   TCdefTable macros;
   defineAll(parts.defines, &macros);
-  TCobjText input, output, tag;
+  TCobjText input;
+  TCoutText output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
   input.loadBytes(parts.source.data(), parts.source.size());

@@ -12,6 +12,7 @@
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ void checkToken(const TCstring& token) {
 }
 
 void tokenize(const char* bytes, size_t size) {
-  TCobjText input, output, tag, lines;
+  TCobjText input, lines;
+  TCoutText output, tag;
   input.loadBytes(bytes, size);
   input.setName("t.java");
   lines.loadBytes(bytes, size);

@@ -18,26 +18,39 @@ const char kFunctionCount[] = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
 // "変数名変更数\t"
 const char kVariableCount[] = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
 
-// One list: its count, then "\t" source, filler to the longest source, "-> " new name.
-void formatList(const char* countLine, const TCmapFile::List& list, std::string* out) {
+// What the writer holds before it writes: a long map goes out in pieces.
+const size_t kFlushBytes = size_t(1) << 20;
+
+void flush(std::string* out, TCfile* file) {
+  if (!file || out->size() < kFlushBytes) return;
+  file->write(out->data(), out->size());
+  out->clear();
+}
+
+// One list of n entries, at(i) the i-th: its count, then "\t" source, filler to
+// the longest source, "-> " new name. With a file, full pieces are written to it.
+template <typename At>
+void formatList(const char* countLine, size_t n, At at, std::string* out, TCfile* file) {
   out->append(countLine);
-  out->append(std::to_string(list.size()));
+  out->append(std::to_string(n));
   out->push_back('\n');
   std::string source;
   size_t longest = 0;
-  for (const TCrenameEntry* e : list) {
+  for (size_t i = 0; i < n; ++i) {
     source.clear();
-    e->source.appendNarrowTo(&source);
+    at(i)->source.appendNarrowTo(&source);
     if (source.size() > longest) longest = source.size();
   }
-  for (size_t i = 0; i < list.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
+    const TCrenameEntry* e = at(i);
     out->push_back('\t');
     size_t start = out->size();
-    list[i]->source.appendNarrowTo(out);
+    e->source.appendNarrowTo(out);
     out->append(1 + longest - (out->size() - start), ' ');
     out->append("-> ");
-    list[i]->newName.appendNarrowTo(out);
+    e->newName.appendNarrowTo(out);
     out->push_back('\n');
+    flush(out, file);
   }
 }
 
@@ -54,16 +67,24 @@ TCmapFile::Result TCmapFile::write(const char* path, const TCrenameTable& functi
     return there ? WriteFailed : NotCreated;
   }
   std::string bytes;
-  format(listOf(functions), listOf(variables), &bytes);
+  auto entryOf = [](const TCrenameTable& table) {
+    return [&table](size_t i) { return table.entry(static_cast<uint32_t>(i)); };
+  };
+  bytes.append(kRule);
+  formatList(kFunctionCount, functions.count(), entryOf(functions), &bytes, &file);
+  bytes.append(kRule);
+  formatList(kVariableCount, variables.count(), entryOf(variables), &bytes, &file);
+  bytes.append(kRule);
   file.write(bytes.data(), bytes.size());
   return file.commit() ? Written : WriteFailed;
 }
 
 void TCmapFile::format(const List& functions, const List& variables, std::string* out) {
+  auto entryOf = [](const List& list) { return [&list](size_t i) { return list[i]; }; };
   out->append(kRule);
-  formatList(kFunctionCount, functions, out);
+  formatList(kFunctionCount, functions.size(), entryOf(functions), out, nullptr);
   out->append(kRule);
-  formatList(kVariableCount, variables, out);
+  formatList(kVariableCount, variables.size(), entryOf(variables), out, nullptr);
   out->append(kRule);
 }
 

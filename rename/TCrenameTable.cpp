@@ -54,10 +54,9 @@ void TCrenameTable::reserve(const TCstring* name) {
 
 const TCstring* TCrenameTable::rename(const TCstring* name) {
   if (name == nullptr || name->length() == 0) return nullptr;
-  auto found = renames_.find(name->view());
-  if (found != renames_.end()) {
-    ++found->second->uses;
-    return &found->second->newName;
+  if (TCrenameEntry* found = renames_.find(name->view())) {
+    ++found->uses;
+    return &found->newName;
   }
   TCstring newName;
   if (fixedOnly_) {
@@ -75,19 +74,17 @@ const TCstring* TCrenameTable::rename(const TCstring* name) {
 }
 
 TCrenameEntry* TCrenameTable::store(const TCstring* name, TCstring&& newName) {
-  auto entry = std::make_unique<TCrenameEntry>();
-  entry->source.assign(name);
-  entry->newName = std::move(newName);
-  entry->uses = 1;
-  TCrenameEntry* stored = entry.get();
-  auto slot = renames_.emplace(stored->source.view(), stored).first;
+  TCrenameEntry& entry = entries_.emplace_back();
   try {
-    entries_.push_back(std::move(entry));
+    entry.source.assign(name);
+    entry.newName = std::move(newName);
+    entry.uses = 1;
+    renames_.insert(&entry);
   } catch (...) {
-    renames_.erase(slot);  // out of memory: leave no key viewing a freed entry
+    entries_.pop_back();  // out of memory: the index holds no half-made entry
     throw;
   }
-  return stored;
+  return &entry;
 }
 
 bool TCrenameTable::fix(const TCstring* source, const TCstring* newName) {
@@ -113,7 +110,7 @@ const TCstring* TCrenameTable::fixedName(const TCstring* source) const {
 bool TCrenameTable::isUsedFixedName(const TCstring* name) const {
   if (!name) return false;
   auto found = fixedByName_.find(name->view());
-  return found != fixedByName_.end() && renames_.count(found->second->source.view()) != 0;
+  return found != fixedByName_.end() && renames_.find(found->second->source.view()) != nullptr;
 }
 
 const TCrenameEntry* TCrenameTable::entry(uint32_t i) const {
@@ -127,7 +124,7 @@ void TCrenameTable::refreshOrder() const {
   if (sortedCount_ == total) return;
   size_t old = sorted_.size();
   sorted_.reserve(total);
-  for (size_t k = sortedCount_; k < total; ++k) sorted_.push_back(entries_[k].get());
+  for (size_t k = sortedCount_; k < total; ++k) sorted_.push_back(&entries_[k]);
   std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(old), sorted_.end(), ordersBefore);
   std::inplace_merge(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(old),
                      sorted_.end(), ordersBefore);

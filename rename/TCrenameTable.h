@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "text/TChash.h"
+#include "text/TCnameIndex.h"
 #include "text/TCstring.h"
 
 // One entry of the rename map: the name as written after the marker and its
@@ -104,9 +106,13 @@ class TCrenameTable {
   std::vector<std::unique_ptr<TCstring>> reservedNames_;
   std::unordered_set<std::u16string_view, TCnameHash> reserved_;
 
-  // Rename map in insertion order; each key views the source of one owned entry.
-  std::vector<std::unique_ptr<TCrenameEntry>> entries_;
-  std::unordered_map<std::u16string_view, TCrenameEntry*, TCnameHash> renames_;
+  // Rename map in insertion order (a deque never moves its entries), and an index
+  // by source.
+  struct SourceOf {
+    std::u16string_view operator()(const TCrenameEntry& e) const { return e.source.view(); }
+  };
+  std::deque<TCrenameEntry> entries_;
+  TCnameIndex<TCrenameEntry, SourceOf> renames_;
 
   // The fixed set: source -> new name, and each new name back to its source. Keys
   // and values view the strings of fixedPairs_.

@@ -22,6 +22,7 @@
 #include "text/TCdefTable.h"
 #include "text/TCfile.h"
 #include "text/TCobjText.h"
+#include "text/TCoutText.h"
 
 namespace {
 
@@ -199,7 +200,8 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
                              TCdepfile* depfile) const {
   TCdefTable macros;
   for (const char* text : defines_) TCrunSetup::define(text, &macros);
-  TCobjText input, output, tag;
+  TCobjText input;
+  TCoutText output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
   if (!input.load(source)) {

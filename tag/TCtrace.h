@@ -73,9 +73,12 @@ class TCtrace {
   bool rewriteHeader(Stream* stream, const TCtraceLine& line, size_t body, std::string* out);
   bool rewriteSymbol(Stream* stream, const TCtraceLine& line, size_t body, std::string* out);
   bool rewriteFrame(const TCtraceLine& line, size_t body, std::string* out);
-  // Appends line from index from on, the place's file and number replaced.
+  // Appends line from index from on, the place's file and number replaced, and with
+  // names the generated names after the place explained.
   static void appendSource(const TCtraceLine& line, size_t from, const TCtraceLine::Place& place,
-                           const Source& src, std::string* out);
+                           const Source& src, const TCmapReader* names, std::string* out);
+  static void appendNamed(const TCtraceLine& line, size_t from, const TCmapReader& names,
+                          std::string* out);
   static void appendName(const TCtraceLine& line, std::string_view name, bool shiftJis,
                          std::string* out);
   bool sourceOf(long entry, long outLine, Source* src) const;

@@ -161,6 +161,7 @@ void TCdefTable::remove(const TCstring* name) {
   entry->params.clear();
   entry->value.clear();
   entry->expansion.reset();
+  entry->uses = 0;
   free_.push_back(entry);
 }
 

@@ -35,6 +35,7 @@ struct TCdefEntry {
   TCstring params;
   TCstring value;
   mutable std::unique_ptr<TCdefExpansion> expansion;
+  mutable uint32_t uses = 0;  // expansions of it counted by the engine
 };
 
 class TCdefTable {

@@ -166,6 +166,16 @@ check_names_touch() {
   expect_converted "$all_sources" "$what: after taking the marked name out again"
 }
 
+# Converted with separate names (the opt-out), program/Util.java and
+# program/Main.java number their names on their own: greet is the second function
+# of Util.java and the first of Main.java, and no names file is made.
+check_separate_names() {
+  local java=$1 what=$2
+  [ -z "$(find "$java" -name '*.names')" ] || fail "$what: a names file was made"
+  grep -qE $'^\tgreet +-> B$' "$java/Util.map" || fail "$what: Util.java did not number greet itself"
+  grep -qE $'^\tgreet +-> A$' "$java/Main.map" || fail "$what: Main.java did not number greet itself"
+}
+
 # A type error in line 11 of extra/Greeting.java must fail the build, with javac's
 # error naming that file and line; with the line put back the build passes.
 check_type_error() {
@@ -275,6 +285,17 @@ fi
 tr -s '\n ' '  ' <"$log" | grep -qF "the source $src/Main.java is not below BASE_DIR" ||
   { cat "$log"; fail "the configure error does not name the source and BASE_DIR"; }
 
+echo "== CMake: SEPARATE_NAMES"
+mkdir -p "$tmp/separate"
+printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(separate NONE)' \
+  'find_package(jmold REQUIRED)' \
+  "jmold_convert(converted SOURCES \"$src/program/Util.java\" \"$src/program/Main.java\"" \
+  "  BASE_DIR \"$src/program\" OUTPUT_DIR java RESERVE _ SEPARATE_NAMES)" \
+  'add_custom_target(convert ALL DEPENDS ${converted})' >"$tmp/separate/CMakeLists.txt"
+run cmake -S "$tmp/separate" -B "$tmp/separate/build" -DCMAKE_PREFIX_PATH="$prefix"
+run cmake --build "$tmp/separate/build"
+check_separate_names "$tmp/separate/build/java" "CMake, SEPARATE_NAMES"
+
 echo "== make rule with the depfile"
 out=$tmp/make
 mkdir -p "$out"
@@ -368,6 +389,10 @@ grep -q "only.h" "$log" || { cat "$log"; fail "ant: the failed build does not na
 rm "$src/extra/Only.java"
 run "${antrun[@]}"
 [ ! -e "$out/java/extra/Only.java" ] || fail "ant: the output of a deleted source was kept"
+
+run ant -noinput -f "$here/ant/separate.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
+  -Dsrc="$src/program" -Dbuild="$tmp/ant-separate"
+check_separate_names "$tmp/ant-separate/java" "ant, separatenames=\"true\""
 
 echo "== the examples of the README, docs/BUILD.md and the man pages"
 run python3 "$here/snippets.py" "$repo" "$tmp/snippets"
