@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tag/TCchild.h"
+#include "tag/TCconsoleLine.h"
 #include "tag/TCencoding.h"
 
 namespace {
@@ -21,7 +22,7 @@ void writeOut(const std::string& text) {
 
 }  // namespace
 
-int TCconsoleRun::run(char* const* argv) {
+int TCconsoleRun::run(char* const* argv) const {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
@@ -40,7 +41,7 @@ int TCconsoleRun::run(char* const* argv) {
 
 // Converts whole lines only, so that a character or a word is never cut between
 // two reads; whatever follows the last line feed is converted at the end.
-void TCconsoleRun::relay(int fd) {
+void TCconsoleRun::relay(int fd) const {
   std::string pending;
   std::string converted;
   char buffer[65536];
@@ -54,19 +55,32 @@ void TCconsoleRun::relay(int fd) {
     writeOut(converted);
     converted.clear();
   }
-  TCencoding::appendConsoleLine(pending, &converted);
+  if (!pending.empty()) convertLine(pending, false, &converted);
   writeOut(converted);
 }
 
 // Converts the complete lines of text, looking for line feeds from offset from on;
 // returns the offset after the last line feed.
-size_t TCconsoleRun::convertLines(std::string_view text, size_t from, std::string* out) {
+size_t TCconsoleRun::convertLines(std::string_view text, size_t from, std::string* out) const {
   size_t start = 0;
   for (size_t lf = text.find('\n', from); lf != std::string_view::npos;
        lf = text.find('\n', start)) {
-    TCencoding::appendConsoleLine(text.substr(start, lf - start), out);
-    out->push_back('\n');
+    convertLine(text.substr(start, lf - start), true, out);
     start = lf + 1;
   }
   return start;
+}
+
+// jmold's own bytes come first, converted; the error form follows on a line of its
+// own, so a log keeps every line jmold printed.
+void TCconsoleRun::convertLine(std::string_view line, bool lineFeed, std::string* out) const {
+  TCconsoleLine console(line);
+  if (quiet_ && console.isReport()) return;
+  TCencoding::appendConsoleLine(line, out);
+  std::string error;
+  if (console.appendErrorForm(&error)) {
+    out->push_back('\n');
+    out->append(error);
+  }
+  if (lineFeed || !error.empty()) out->push_back('\n');
 }

@@ -28,7 +28,7 @@ const char kUsage[] =
     "usage: jmold-tag trace OUTFILE TAGFILE [MAPFILE] [-- COMMAND ARGS...]\n"
     "       jmold-tag trace --list FILE [-- COMMAND ARGS...]\n"
     "       jmold-tag deps TAGFILE OUTFILE [DEPFILE]\n"
-    "       jmold-tag run -- jmold ARGS...\n"
+    "       jmold-tag run [-q] -- jmold ARGS...\n"
     "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE\n"
     "                       SOURCE...\n"
     "       jmold-tag smap OUTFILE TAGFILE [-o SMAPFILE]\n"
@@ -41,7 +41,9 @@ const char kUsage[] =
     "         each to where it was going, and ends with its exit status\n"
     "  deps   writes Make rules making OUTFILE depend on every file TAGFILE names,\n"
     "         to DEPFILE or to standard output\n"
-    "  run    runs jmold, printing its Shift-JIS console as UTF-8; ends with its status\n"
+    "  run    runs jmold, printing its Shift-JIS console as UTF-8 and each message\n"
+    "         about a source also as FILE:LINE: error: MESSAGE; ends with its status.\n"
+    "         -q prints only the messages, so a successful run prints nothing\n"
     "  names  converts every SOURCE of one program in memory and writes NAMESFILE, the\n"
     "         generated name of every marked name for all of them (jmold -mNAMESFILE);\n"
     "         the file is rewritten only when it changes\n"
@@ -75,6 +77,10 @@ int TCtagTool::run(int argc, char** argv) {
     return status < 0 ? usage(stderr, 1) : status;
   }
   if (command == "-h" || command == "--help") return usage(stdout, 0);
+  if (command == "--version") {
+    std::fputs("jmold-tag " JMOLD_VERSION "\n", stdout);
+    return 0;
+  }
   std::fprintf(stderr, "jmold-tag: unknown command %s\n", argv[1]);
   return usage(stderr, 1);
 }
@@ -175,9 +181,12 @@ int TCtagTool::writeDepfile(const char* path, const std::string& text) {
 }
 
 int TCtagTool::runJmold(int argc, char** argv) {
-  int first = argc > 0 && std::strcmp(argv[0], "--") == 0 ? 1 : 0;
+  int first = 0;
+  bool quiet = first < argc && std::strcmp(argv[first], "-q") == 0;
+  if (quiet) ++first;
+  if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   if (first >= argc) return usage(stderr, 1);
-  return TCconsoleRun::run(argv + first);
+  return TCconsoleRun(quiet).run(argv + first);
 }
 
 int TCtagTool::usage(FILE* to, int status) {

@@ -37,6 +37,12 @@ std::string realPath(const std::string& path) {
   return result;
 }
 
+// The characters of a Java name as javac prints it; a digit starts a number.
+bool isWordStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
+}
+bool isWordPart(char c) { return isWordStart(c) || (c >= '0' && c <= '9'); }
+
 std::string_view afterLastSlash(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
 // Cuts the line end ("\n" or "\r\n") off a line read with getline.
@@ -153,7 +159,7 @@ bool TCtrace::rewriteHeader(Stream* stream, const TCtraceLine& line, size_t body
     out->append(line.text());
     return true;
   }
-  appendSource(line, 0, place, src, out);
+  appendSource(line, 0, place, src, &entries_[static_cast<size_t>(entry)].map, out);
   return true;
 }
 
@@ -192,18 +198,54 @@ bool TCtrace::rewriteFrame(const TCtraceLine& line, size_t body, std::string* ou
   } else {
     out->append(name);
   }
-  appendSource(line, end, frame.place, src, out);
+  appendSource(line, end, frame.place, src, nullptr, out);
   return true;
 }
 
 void TCtrace::appendSource(const TCtraceLine& line, size_t from, const TCtraceLine::Place& place,
-                           const Source& src, std::string* out) {
+                           const Source& src, const TCmapReader* names, std::string* out) {
   std::string_view text = line.text();
   out->append(text.substr(from, place.fileBegin - from));
   appendName(line, src.name, false, out);
   out->append(text.substr(place.fileEnd, place.numberBegin - place.fileEnd));
   out->append(std::to_string(src.line));
-  out->append(text.substr(place.numberEnd));
+  if (names) {
+    appendNamed(line, place.numberEnd, *names, out);
+  } else {
+    out->append(text.substr(place.numberEnd));
+  }
+}
+
+// javac's message text names methods and variables by their generated names
+// ("variable A is already defined in method B()"). A name that only one of the
+// map's two lists holds gets its source name beside it, "A (score)"; one that
+// both hold could be either, and is left alone.
+void TCtrace::appendNamed(const TCtraceLine& line, size_t from, const TCmapReader& names,
+                          std::string* out) {
+  std::string_view text = line.text();
+  for (size_t i = from; i < text.size();) {
+    size_t end = line.next(i);
+    if (end == i + 1 && isWordPart(text[i])) {  // a number ("0A") is taken whole too
+      while (end < text.size() && isWordPart(text[end])) ++end;
+    }
+    std::string_view word = text.substr(i, end - i);
+    i = end;
+    const std::string* function = isWordStart(word[0]) ? names.functionSource(word) : nullptr;
+    const std::string* variable = isWordStart(word[0]) ? names.variableSource(word) : nullptr;
+    if ((function != nullptr) == (variable != nullptr)) {
+      out->append(word);
+      continue;
+    }
+    // A method's parameter list stays with its name: "B(int) (draw)".
+    if (function && i < text.size() && text[i] == '(') {
+      size_t close = text.find(')', i);
+      if (close != std::string_view::npos) i = close + 1;
+    }
+    out->append(text.substr(end - word.size(), i - (end - word.size())));
+    out->append(" (");
+    appendName(line, function ? *function : *variable, true, out);
+    out->push_back(')');
+  }
 }
 
 // Names go into a line in its own encoding. Map names are Shift-JIS; a file name
@@ -242,25 +284,30 @@ long TCtrace::entryForPath(std::string_view file) const {
 // A frame names only the file's base name; the class's package must match the
 // folders the file lies in, and the answer must be unique.
 long TCtrace::entryForFrame(std::string_view file, std::string_view packagePath) const {
+  std::vector<size_t> found = frameCandidates(file, packagePath);
+  return found.size() == 1 ? static_cast<long>(found[0]) : -1;
+}
+
+std::vector<size_t> TCtrace::frameCandidates(std::string_view file,
+                                             std::string_view packagePath) const {
+  std::vector<size_t> found;
   auto candidates = byBase_.find(std::string(file));
-  if (candidates == byBase_.end()) return -1;
+  if (candidates == byBase_.end()) return found;
   std::string suffix(1, '/');
   suffix.append(packagePath);
-  long found = -1;
   for (size_t i : candidates->second) {
-    if (!packagePath.empty() && !entries_[i].folder.ends_with(suffix)) continue;
-    if (found >= 0) return -1;
-    found = static_cast<long>(i);
+    if (packagePath.empty() || entries_[i].folder.ends_with(suffix)) found.push_back(i);
   }
   return found;
 }
 
-const TCtagReader* TCtrace::tagsForFrame(std::string_view file, std::string_view packagePath,
-                                         const std::string** path) const {
-  long entry = entryForFrame(file, packagePath);
-  if (entry < 0) return nullptr;
-  *path = &entries_[static_cast<size_t>(entry)].path;
-  return &entries_[static_cast<size_t>(entry)].tags;
+std::vector<TCtrace::FrameFile> TCtrace::filesForFrame(std::string_view file,
+                                                       std::string_view packagePath) const {
+  std::vector<FrameFile> files;
+  for (size_t i : frameCandidates(file, packagePath)) {
+    files.push_back(FrameFile{&entries_[i].path, &entries_[i].tags});
+  }
+  return files;
 }
 
 std::string TCtrace::absolute(std::string_view path) const {

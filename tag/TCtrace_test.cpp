@@ -127,7 +127,7 @@ const TraceCase kHeaderCases[] = {
      "  required: int\n"
      "  found:    String\n"
      "  reason: argument mismatch; String cannot be converted to int",
-     "src/Main.java:4: error: method B in class Main cannot be applied to given types;\n"
+     "src/Main.java:4: error: method B (wrap) in class Main cannot be applied to given types;\n"
      "\t\treturn B(\"x\");\n"
      "\t\t       ^\n"
      "  required: int\n"
@@ -139,6 +139,41 @@ TEST(TCtraceTest, PointsDiagnosticsAtSources) {
   for (const TraceCase& c : kHeaderCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.out, traced(c.in));
+  }
+}
+
+// One generated name per kind of message: A a variable, B and C functions, D both.
+const char kNamedMap[] = RULE FUNCTIONS "3\n\tdrawAll -> B\n\t" SJIS_DRAW " -> C\n\tpaint -> D\n" RULE
+    VARIABLES "2\n\tscore -> A\n\ttotal -> D\n" RULE;
+const char kNamedTag[] = "src/Main.java\t\r\nsrc/Main.java\t:1\r\nsrc/Main.java\t:2\r\n";
+
+const TraceCase kNamedCases[] = {
+    {"a variable and a method", "out/N.java:3: error: variable A is already defined in method B()",
+     "src/Main.java:2: error: variable A (score) is already defined in method B() (drawAll)"},
+    {"parameters stay with the method", "out/N.java:3: error: method B(int) x",
+     "src/Main.java:2: error: method B(int) (drawAll) x"},
+    {"a name in both lists is left alone", "out/N.java:3: error: D is D",
+     "src/Main.java:2: error: D is D"},
+    {"only whole names", "out/N.java:3: error: AB xA A0 0A $A",
+     "src/Main.java:2: error: AB xA A0 0A $A"},
+    {"the file and line are no names", "out/N.java:2: error: x", "src/Main.java:1: error: x"},
+    {"Japanese in UTF-8", "out/N.java:3: " UTF8_ERROR ": " UTF8_VARIABLE " A",
+     "src/Main.java:2: " UTF8_ERROR ": " UTF8_VARIABLE " A (score)"},
+    {"a Shift-JIS source name into a UTF-8 line", "out/N.java:3: error: C()",
+     "src/Main.java:2: error: C() (" UTF8_DRAW ")"},
+    {"the A of a Shift-JIS double-byte name is no name", "out/N.java:3: " SJIS_ERROR ": " SJIS_A,
+     "src/Main.java:2: " SJIS_ERROR ": " SJIS_A},
+    {"a file without a map entry", "lib/N.java:3: error: A", "lib/N.java:3: error: A"},
+};
+
+TEST(TCtraceTest, NamesGeneratedNamesOfOneKindInMessages) {
+  for (const TraceCase& c : kNamedCases) {
+    SCOPED_TRACE(c.what);
+    TCtrace trace("/w");
+    addFile(&trace, "out/N.java", kNamedTag, kNamedMap);
+    std::string out;
+    trace.rewriteLine(c.in, &out);
+    EXPECT_EQ(c.out, out);
   }
 }
 

@@ -373,10 +373,56 @@ TEST_F(TagToolTest, RunShowsConsoleInUtf8AndKeepsStatus) {
   EXPECT_NE(std::string::npos, read("err.txt").find("jmold-tag: cannot run ./no-such-program"));
 }
 
+#define UTF8_FAILED                                                                  \
+  "\xE5\xA4\x89\xE6\x8F\x9B\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97" \
+  "\xE3\x81\x9F"
+
+// Each engine message is followed by its FILE:LINE: error: form; -q leaves out
+// jmold's report, so a good run prints nothing.
+TEST_F(TagToolTest, RunGivesMessagesTheirPlaceAndQuietOnlyThem) {
+  write("src/Good.java", "class A {}\r\n");
+  write("src/Bad.java", "class B {}\r\n#include \"inc/gone.h\"\r\n");
+  const std::string message = UTF8_CANNOT_OPEN "src/Bad.java :2  \"inc/gone.h\"\n"
+                              "src/Bad.java:2: error: " UTF8_CANNOT_OPEN "\"inc/gone.h\"\n";
+  EXPECT_EQ(0, sh(tag() + " run -q -- " + jmold() + " src/Good.java out.java >console.txt"));
+  EXPECT_EQ("", read("console.txt"));
+  EXPECT_EQ(1, sh(tag() + " run -q -- " + jmold() + " src/Bad.java out.java >console.txt"));
+  EXPECT_EQ(message + UTF8_FAILED "\n", read("console.txt"));
+  EXPECT_EQ(1, sh(tag() + " run -- " + jmold() + " src/Bad.java out.java >console.txt"));
+  std::string console = read("console.txt");
+  EXPECT_NE(std::string::npos, console.find(UTF8_INPUT "src/Bad.java\n")) << console;
+  EXPECT_NE(std::string::npos, console.find("\n" + message + UTF8_FAILED "\n")) << console;
+  // jmold's own bytes stay Shift-JIS.
+  EXPECT_EQ(1, sh(jmold() + " src/Bad.java out.java >console.txt"));
+  EXPECT_EQ(std::string::npos, read("console.txt").find("error:"));
+}
+
+// "variable A is already defined in method B()": the names javac prints are the
+// generated ones, so trace puts the source names beside them. (Without the
+// reserve_func both would be A, and A is left alone.)
+TEST_F(TagToolTest, TraceNamesGeneratedNamesInJavacMessages) {
+  if (!haveCommand("javac")) GTEST_SKIP() << "no javac";
+  write("src/Main.java",
+        "#pragma reserve _\r\n#pragma reserve_func A\r\nclass Main {\r\n\tvoid $show() {\r\n"
+        "\t\tint @score = 1;\r\n\t\tint @score = 2;\r\n\t}\r\n}\r\n");
+  convert("out/Main.java");
+  EXPECT_EQ(1, sh(tag() + " trace out/Main.java out/Main.tag out/Main.map -- javac "
+                          "-J-Duser.language=en -encoding Shift_JIS -d classes "
+                          "out/Main.java 2>err.txt"));
+  EXPECT_EQ(0u, read("err.txt").find("src/Main.java:6: error: variable A (score) is already "
+                                     "defined in method B() (show)\n"))
+      << read("err.txt");
+}
+
+TEST_F(TagToolTest, VersionNamesTheRelease) {
+  EXPECT_EQ(0, sh(tag() + " --version >out.txt"));
+  EXPECT_EQ("jmold-tag 0.10.5\n", read("out.txt"));
+}
+
 TEST_F(TagToolTest, UsageOnBadCommandLine) {
   const char* const kBad[] = {"",         "trace",         "trace a", "trace a b c d",
                               "trace a --", "trace a b --", "deps a",  "run",
-                              "run --",     "frobnicate"};
+                              "run --",     "run -q",       "run -q --", "frobnicate"};
   for (const char* args : kBad) {
     SCOPED_TRACE(args);
     EXPECT_EQ(1, sh(tag() + " " + args + " </dev/null >out.txt 2>err.txt"));
