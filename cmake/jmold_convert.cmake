@@ -33,12 +33,21 @@
 # the source and every file it included, so editing a header reruns only the
 # conversions that read it, with the Makefile and the Ninja generators alike.
 #
-#   jmold_add_jar(<target> <var> [add_jar() arguments ...])
+#   jmold_add_jar(<target> <var> [SOURCE_MAPS] [add_jar() arguments ...])
 #
 # Calls add_jar(<target> ${<var>} ...) with javac run as
 # jmold-tag trace --list ${<var>_LIST_FILE} -- javac ..., so that javac's errors name
 # the source files and lines and still fail the build. Set CMAKE_JAVA_COMPILE_FLAGS
 # to -encoding Shift_JIS (and --release 8 without RESERVE _) as for add_jar().
+# SOURCE_MAPS adds jmold_install_smap(<target> <var>).
+#
+#   jmold_install_smap(<target> <var>)
+#
+# For a jar target made by add_jar() (or jmold_add_jar()) in the same folder: after
+# javac, and before the jar is made, jmold-tag smap --install gives every class
+# compiled from a converted file of <var> its source map, so that debuggers (jdb,
+# the IDEs) stop, list and step in the source files and lines. The JVM ignores the
+# maps: stack traces still need jmold-tag trace.
 
 include_guard(GLOBAL)
 
@@ -197,6 +206,11 @@ function(jmold_add_jar target converted_var)
   if(NOT DEFINED ${converted_var}_LIST_FILE)
     message(FATAL_ERROR "jmold_add_jar: ${converted_var} was not set by jmold_convert()")
   endif()
+  set(jar_args ${ARGN})
+  list(FIND jar_args SOURCE_MAPS maps)
+  if(maps GREATER_EQUAL 0)
+    list(REMOVE_AT jar_args ${maps})
+  endif()
   if(NOT Java_JAVAC_EXECUTABLE)
     message(FATAL_ERROR "jmold_add_jar: no javac; call find_package(Java COMPONENTS Development)")
   endif()
@@ -205,5 +219,36 @@ function(jmold_add_jar target converted_var)
   # compiler is javac behind jmold-tag trace.
   set(Java_JAVAC_EXECUTABLE $<TARGET_FILE:${tag_exe}> trace --list
       "${${converted_var}_LIST_FILE}" -- "${Java_JAVAC_EXECUTABLE}")
-  add_jar(${target} ${${converted_var}} ${ARGN})
+  add_jar(${target} ${${converted_var}} ${jar_args})
+  if(maps GREATER_EQUAL 0)
+    jmold_install_smap(${target} ${converted_var})
+  endif()
+endfunction()
+
+# add_jar() compiles into CLASSDIR, touching CLASSDIR/java_compiled_<target>, and
+# makes the jar from the list CLASSDIR/java_class_filelist written after that. The
+# maps go in between: a step of their own after the compile, with a stamp that is
+# written only when every class got its map, and the class list made to wait for
+# it, so the jar holds the classes with their maps and a failed step runs again.
+function(jmold_install_smap target converted_var)
+  if(NOT DEFINED ${converted_var}_LIST_FILE)
+    message(FATAL_ERROR "jmold_install_smap: ${converted_var} was not set by jmold_convert()")
+  endif()
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "jmold_install_smap: no target ${target}; call add_jar() first")
+  endif()
+  get_target_property(classdir ${target} CLASSDIR)
+  if(NOT classdir)
+    message(FATAL_ERROR "jmold_install_smap: ${target} was not made by add_jar()")
+  endif()
+  _jmold_pick_target(tag_exe jmold::jmold-tag jmold-tag)
+  set(stamp "${classdir}/jmold_smap_${target}")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND ${tag_exe} smap --install "${classdir}" --list "${${converted_var}_LIST_FILE}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS "${classdir}/java_compiled_${target}" "${${converted_var}_LIST_FILE}" ${tag_exe}
+    COMMENT "Installing the source maps of ${target}"
+    VERBATIM)
+  add_custom_command(OUTPUT "${classdir}/java_class_filelist" APPEND DEPENDS "${stamp}")
 endfunction()

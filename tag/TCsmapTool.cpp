@@ -118,13 +118,12 @@ int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
                  error.c_str());
     return 0;
   }
-  const std::string* outPath = nullptr;
-  const TCtagReader* tags =
-      cls.sourceFile().empty()
-          ? nullptr
-          : trace.tagsForFrame(cls.sourceFile(), packagePath(cls.className()), &outPath);
-  if (!tags) return 1;  // compiled from a file jmold did not write
-  const Map& map = mapFor(*outPath, packagePath(cls.className()), *tags, path);
+  std::string_view package = packagePath(cls.className());
+  TCtrace::FrameFile from{nullptr, nullptr};
+  if (cls.sourceFile().empty() || !sourceOf(trace, cls.sourceFile(), package, &from)) {
+    return 1;  // compiled from a file jmold did not write, or not to be told
+  }
+  const Map& map = mapFor(*from.path, package, *from.tags, path);
   if (!map.ok) return 0;
   std::string_view old;
   if (cls.debugExtension(&old) && old == map.text) return 1;
@@ -137,6 +136,28 @@ int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
   if (save(path.c_str(), result)) return 1;
   std::fprintf(stderr, "jmold-tag: cannot write %s\n", path.c_str());
   return 0;
+}
+
+// The converted file a class came from, found as trace finds that of a frame. A
+// class of the default package also fits files in package folders, so when more
+// than one fits, the one that declares the class's package is taken.
+int TCsmapTool::sourceOf(const TCtrace& trace, std::string_view sourceFile,
+                         std::string_view package, TCtrace::FrameFile* from) {
+  std::vector<TCtrace::FrameFile> files = trace.filesForFrame(sourceFile, package);
+  int found = 0;
+  for (const TCtrace::FrameFile& file : files) {
+    if (files.size() > 1 && declaredPackage(*file.path) != package) continue;
+    *from = file;
+    ++found;
+  }
+  return found == 1;
+}
+
+const std::string& TCsmapTool::declaredPackage(const std::string& outPath) {
+  auto [found, added] = packages_.try_emplace(outPath);
+  // An unreadable file declares "\n", which no class's package is.
+  if (added && !packageOf(outPath.c_str(), &found->second)) found->second = "\n";
+  return found->second;
 }
 
 const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::string_view package,

@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tag/TCtrace.h"
+
 class TCtagReader;
-class TCtrace;
 
 class TCsmapTool {
  public:
@@ -31,6 +32,12 @@ class TCsmapTool {
   // trace knows one. Returns 1, also for a class of no converted file (it stays
   // as it is), or 0 after a message (the file unchanged).
   int installOne(const TCtrace& trace, const std::string& path);
+  // Points *from at the converted file a class of package with the SourceFile
+  // sourceFile came from; 0 when none or more than one may be it.
+  int sourceOf(const TCtrace& trace, std::string_view sourceFile, std::string_view package,
+               TCtrace::FrameFile* from);
+  // The package the converted file at outPath declares, read once.
+  const std::string& declaredPackage(const std::string& outPath);
   // The map of the converted file outPath for classes of the package at package,
   // made once; its ok is false after a message when the tag file cannot give one.
   const Map& mapFor(const std::string& outPath, std::string_view package, const TCtagReader& tags,
@@ -44,7 +51,8 @@ class TCsmapTool {
   static int collect(const char* path, std::vector<std::string>* classes);
   static int readAll(const std::string& path, std::string* bytes);
 
-  std::unordered_map<std::string, Map> maps_;  // by converted file
+  std::unordered_map<std::string, Map> maps_;              // by converted file
+  std::unordered_map<std::string, std::string> packages_;  // by converted file
 };
 
 #endif  // JMOLD_TAG_TCSMAPTOOL_H

@@ -284,25 +284,30 @@ long TCtrace::entryForPath(std::string_view file) const {
 // A frame names only the file's base name; the class's package must match the
 // folders the file lies in, and the answer must be unique.
 long TCtrace::entryForFrame(std::string_view file, std::string_view packagePath) const {
+  std::vector<size_t> found = frameCandidates(file, packagePath);
+  return found.size() == 1 ? static_cast<long>(found[0]) : -1;
+}
+
+std::vector<size_t> TCtrace::frameCandidates(std::string_view file,
+                                             std::string_view packagePath) const {
+  std::vector<size_t> found;
   auto candidates = byBase_.find(std::string(file));
-  if (candidates == byBase_.end()) return -1;
+  if (candidates == byBase_.end()) return found;
   std::string suffix(1, '/');
   suffix.append(packagePath);
-  long found = -1;
   for (size_t i : candidates->second) {
-    if (!packagePath.empty() && !entries_[i].folder.ends_with(suffix)) continue;
-    if (found >= 0) return -1;
-    found = static_cast<long>(i);
+    if (packagePath.empty() || entries_[i].folder.ends_with(suffix)) found.push_back(i);
   }
   return found;
 }
 
-const TCtagReader* TCtrace::tagsForFrame(std::string_view file, std::string_view packagePath,
-                                         const std::string** path) const {
-  long entry = entryForFrame(file, packagePath);
-  if (entry < 0) return nullptr;
-  *path = &entries_[static_cast<size_t>(entry)].path;
-  return &entries_[static_cast<size_t>(entry)].tags;
+std::vector<TCtrace::FrameFile> TCtrace::filesForFrame(std::string_view file,
+                                                       std::string_view packagePath) const {
+  std::vector<FrameFile> files;
+  for (size_t i : frameCandidates(file, packagePath)) {
+    files.push_back(FrameFile{&entries_[i].path, &entries_[i].tags});
+  }
+  return files;
 }
 
 std::string TCtrace::absolute(std::string_view path) const {

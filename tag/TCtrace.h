@@ -47,12 +47,15 @@ class TCtrace {
   // so that a build log shows each diagnostic at once. Returns 1, or 0 when a
   // read or a write failed.
   int filter(FILE* in, FILE* out);
-  // The tag file of the added file that a stack frame naming file (a base name) in
-  // a class of the package at packagePath ("app/game") points into, and that
-  // file's absolute path in *path; null when no added file or more than one fits.
-  // Both stay valid until the next addFile.
-  const TCtagReader* tagsForFrame(std::string_view file, std::string_view packagePath,
-                                  const std::string** path) const;
+  struct FrameFile {
+    const std::string* path;  // absolute
+    const TCtagReader* tags;
+  };
+  // Every added file that a stack frame naming file (a base name) in a class of
+  // the package at packagePath ("app/game") may point into: those of that base
+  // name whose folder ends in packagePath, any folder for the default package. A
+  // frame is rewritten only when there is one. Valid until the next addFile.
+  std::vector<FrameFile> filesForFrame(std::string_view file, std::string_view packagePath) const;
 
  private:
   struct Entry {
@@ -81,6 +84,7 @@ class TCtrace {
   bool sourceOf(long entry, long outLine, Source* src) const;
   long entryForPath(std::string_view file) const;
   long entryForFrame(std::string_view file, std::string_view packagePath) const;
+  std::vector<size_t> frameCandidates(std::string_view file, std::string_view packagePath) const;
   std::string absolute(std::string_view path) const;
   void index(size_t entry);
 

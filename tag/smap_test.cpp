@@ -311,28 +311,38 @@ TEST_F(SmapTest, InstallLeavesOtherAndDamagedClassesAlone) {
   EXPECT_NE(good, read("classes/Main.class"));
 }
 
-// Two converted files of the same base name in two packages, named by a list:
-// each class gets the map of its own file, found by its package.
+// Three converted files of the same base name, in the default package and in
+// two packages, named by a list: each class gets the map of its own file. The
+// default package's class fits all three by its folder; it is told apart by the
+// package its file declares.
 TEST_F(SmapTest, InstallMatchesClassesByFileAndPackage) {
   if (!haveJdk()) GTEST_SKIP() << "no JDK";
-  for (const char* package : {"a", "b"}) {
-    std::string p = package;
-    write("src/" + p + "/Main.java",
-          "package " + p + ";\r\n#include \"" + p + ".h\"\r\nclass Main {\r\n\tint x;\r\n}\r\n");
-    write("src/" + p + "/" + p + ".h", "// " + p + "\r\n");
-    ASSERT_EQ(0, sh("mkdir -p out/" + p + " && " + shellQuote(JMOLD_BINARY) + " src/" + p +
-                    "/Main.java out/" + p + "/Main.java out/" + p + "/Main.tag >/dev/null"));
+  struct Case {
+    const char* folder;  // below src/ and out/, and the package path
+    const char* header;
+    const char* path;  // the header's path in the map
+  };
+  const Case kCases[] = {{"", "top.h", "top.h"}, {"a/", "a.h", "a/a.h"}, {"b/", "b.h", "b/b.h"}};
+  std::string list, outputs;
+  for (const Case& c : kCases) {
+    std::string dir = c.folder, package = dir.empty() ? "" : dir.substr(0, dir.size() - 1);
+    write("src/" + dir + "Main.java", (package.empty() ? "" : "package " + package + ";\r\n") +
+                                          "#include \"" + c.header + "\"\r\nclass Main {}\r\n");
+    write("src/" + dir + c.header, "// header\r\n");
+    ASSERT_EQ(0, sh("mkdir -p out/" + dir + " && " + shellQuote(JMOLD_BINARY) + " src/" + dir +
+                    "Main.java out/" + dir + "Main.java out/" + dir + "Main.tag >/dev/null"));
+    list += "out/" + dir + "Main.java\tout/" + dir + "Main.tag\n";
+    outputs += " out/" + dir + "Main.java";
   }
-  ASSERT_EQ(0, sh("javac -d classes out/a/Main.java out/b/Main.java"));
-  write("list.txt", "out/a/Main.java\tout/a/Main.tag\nout/b/Main.java\tout/b/Main.tag\n");
-  ASSERT_EQ(0, sh(tag() + " smap --install classes/a/Main.class classes/b --list list.txt"));
-  for (const char* package : {"a", "b"}) {
-    SCOPED_TRACE(package);
-    std::string p = package;
-    ASSERT_EQ(0, sh("javap -v classes/" + p + "/Main.class >javap.txt"));
-    EXPECT_NE(std::string::npos, read("javap.txt")
-                                     .find("  + 1 Main.java\n  " + p + "/Main.java\n  + 2 " + p +
-                                           ".h\n  " + p + "/" + p + ".h\n"))
+  ASSERT_EQ(0, sh("javac -d classes" + outputs));
+  write("list.txt", list);
+  ASSERT_EQ(0, sh(tag() + " smap --install classes/Main.class classes/a/Main.class classes/b "
+                          "--list list.txt"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.header);
+    ASSERT_EQ(0, sh(std::string("javap -v classes/") + c.folder + "Main.class >javap.txt"));
+    EXPECT_NE(std::string::npos,
+              read("javap.txt").find(std::string(" ") + c.header + "\n  " + c.path + "\n"))
         << read("javap.txt");
   }
 }

@@ -109,6 +109,26 @@ check_frame() {
   grep -qF "at extra.Greeting.fail($src/extra/Greeting.java:16)" "$log" ||
     { cat "$log"; fail "$list: the stack trace of extra.Greeting does not name its source"; }
 }
+# The classes in a jar carry their source maps: Main's names its file and its three
+# headers by their paths below the source folder, extra.Greeting's its package's
+# folder, and the map of each is the default stratum debuggers show.
+check_smap() {
+  local jar=$1 cls line
+  for cls in Main Main\$Dice extra.Greeting; do
+    javap -v -cp "$jar" "$cls" >"$tmp/javap.txt" 2>&1 || { cat "$tmp/javap.txt"; fail "javap $cls"; }
+    grep -qx 'SourceDebugExtension:' "$tmp/javap.txt" || fail "$jar: $cls has no source map"
+  done
+  javap -v -cp "$jar" Main >"$tmp/javap.txt"
+  for line in SMAP Main.java jmold '*S jmold' '+ 1 Main.java' '+ 2 const.h' inc/const.h \
+              inc/world.h lib/dice.h '*E'; do
+    grep -qxF "  $line" "$tmp/javap.txt" || fail "$jar: the source map of Main lacks $line"
+  done
+  javap -v -cp "$jar" extra.Greeting >"$tmp/javap.txt"
+  grep -qxF "  extra/Greeting.java" "$tmp/javap.txt" ||
+    fail "$jar: the source map of extra.Greeting does not name extra/Greeting.java"
+}
+# The modification time of a file, to the nanosecond.
+mtime() { stat -c %y "$1"; }
 # The program of three sources in program/: Util.java defines $farewell() before
 # $greet(), Main.java calls only Util.$greet(), and Counter.java holds the $calls
 # that both raise or read. Converted alone, Main.java would call farewell; with
@@ -235,11 +255,15 @@ for generator in "Unix Makefiles" Ninja; do
   [ "$(tag_files "$out/java/Main.tag" | head -n 1)" = "$src/Main.java" ] ||
     fail "the tag file does not name the absolute source path first"
   check_frame "$out/java/converted.files" "$out/example.jar"
+  check_smap "$out/example.jar"
+  jar_time=$(mtime "$out/example.jar")
   run cmake --build "$out"
   expect_converted "" "second build"
+  [ "$(mtime "$out/example.jar")" = "$jar_time" ] || fail "the second build made the jar again"
   touch_later "$src/lib/dice.h"
   run cmake --build "$out"
   expect_converted "Main.java" "after touching lib/dice.h"
+  check_smap "$out/example.jar"
   touch_later "$src/extra/greeting.h"
   run cmake --build "$out"
   expect_converted "extra/Greeting.java" "after touching extra/greeting.h"
@@ -287,11 +311,16 @@ want="$out/java/Main.java: $src/Main.java $src/inc/const.h $src/inc/world.h $src
 [ "$(head -n 1 "$out/java/Main.d")" = "$want" ] ||
   fail "Main.d does not list the source and its three headers: $(head -n 1 "$out/java/Main.d")"
 check_frame "$out/java/files.txt" "$out/app.jar"
+check_smap "$out/app.jar"
 run "${mk[@]}"
 expect_converted "" "second make"
 touch_later "$src/inc/const.h"
 run "${mk[@]}"
 expect_converted "Main.java" "make after touching inc/const.h"
+check_smap "$out/app.jar"
+run "${mk[@]}" SOURCE_MAPS= -B
+javap -v -cp "$out/app.jar" Main | grep -q SourceDebugExtension &&
+  fail "make SOURCE_MAPS= still installed source maps"
 touch_later "$src/extra/greeting.h"
 run "${mk[@]}"
 expect_converted "extra/Greeting.java" "make after touching extra/greeting.h"
@@ -308,11 +337,18 @@ expect_converted "$all_sources" "first ant run"
 check_jar "$out/example.jar" expected_output_debug.txt 2
 check_program "$out/java/files.txt" "$out/example.jar"
 check_frame "$out/java/files.txt" "$out/example.jar"
+check_smap "$out/example.jar"
+jar_time=$(mtime "$out/example.jar")
+class_time=$(mtime "$out/classes/Main.class")
 run "${antrun[@]}"
 expect_converted "" "second ant run"
+[ "$(mtime "$out/classes/Main.class")" = "$class_time" ] ||
+  fail "ant: the second run wrote Main.class again"
+[ "$(mtime "$out/example.jar")" = "$jar_time" ] || fail "ant: the second run made the jar again"
 touch_later "$src/inc/world.h"
 run "${antrun[@]}"
 expect_converted "Main.java" "ant after touching inc/world.h"
+check_smap "$out/example.jar"
 touch_later "$src/extra/greeting.h"
 run "${antrun[@]}"
 expect_converted "extra/Greeting.java" "ant after touching extra/greeting.h"
