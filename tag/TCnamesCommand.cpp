@@ -21,6 +21,7 @@
 #include "text/TCdefTable.h"
 #include "text/TCencoding.h"
 #include "text/TCfile.h"
+#include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
 
@@ -91,10 +92,10 @@ class CapturedOutput {
   int saved_ = -1;
 };
 
-bool sameFile(const char* a, const char* b) {
-  struct stat sa, sb;
-  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return std::strcmp(a, b) == 0;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// One existing file, also through a link, or one file the run is about to create
+// under two spellings of its path ("p.names", "./p.names").
+bool sameFile(const TCfileIdentity& a, const TCfileIdentity& b) {
+  return a.sameExisting(b) || a.sameTarget(b);
 }
 
 // The bytes of a regular file of the given size; false for anything else, so that a
@@ -180,14 +181,15 @@ bool TCnamesCommand::parse(int argc, char** argv) {
 bool TCnamesCommand::outputsAreNoSources() const {
   for (const char* out : {namesFile_, depfile_}) {
     if (!out) continue;
+    TCfileIdentity output(out);
     for (const char* source : sources_) {
-      if (sameFile(out, source)) {
+      if (sameFile(output, TCfileIdentity(source))) {
         std::fprintf(stderr, "jmold-tag: names: %s would replace the source %s\n", out, source);
         return false;
       }
     }
   }
-  if (depfile_ && sameFile(depfile_, namesFile_)) {
+  if (depfile_ && sameFile(TCfileIdentity(depfile_), TCfileIdentity(namesFile_))) {
     std::fprintf(stderr, "jmold-tag: names: the depfile and the names file are one: %s\n",
                  depfile_);
     return false;

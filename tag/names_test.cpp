@@ -152,6 +152,15 @@ TEST_F(NamesTest, FailuresWriteNothing) {
   }
 }
 
+// Before either is made, two spellings of one path are still one file: the depfile
+// must not be written over the names file just saved.
+TEST_F(NamesTest, DepfileAndNamesFileNotYetMadeAreOne) {
+  EXPECT_EQ(1, names({"-o", "new.names", "--depfile", "./new.names", "src/A.java"}));
+  EXPECT_EQ("jmold-tag: names: the depfile and the names file are one: ./new.names\n",
+            tool_.errors());
+  EXPECT_EQ(RunTool::kNoFile, tool_.read("new.names"));
+}
+
 // examples/program: Util.java defines $farewell() before $greet(), Main.java calls
 // Util.$greet() and prints Counter.$calls, which Util raises. Converted alone,
 // Util would name greet B and Main would name it A, the name of farewell; with the
