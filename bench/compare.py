@@ -7,7 +7,7 @@ The outputs are checked first (see README.md for the normalisation), then the sc
 prints the median wall time, MB/s, the peak memory from /usr/bin/time -v and the
 ratios jmold/peer as the median of the per-round ratios.
 
-    compare.py [--lines 1000000] [--rounds 5] [--seed 1]
+    compare.py [--lines 1000000] [--rounds 5] [--seed 1] [--generator gen_input.py]
     compare.py --smoke          a tiny input and one round: checks, no timing claims
 
 It builds jmold and the benchmarks in Release (-O2, no -march=native) into
@@ -91,28 +91,39 @@ def build(build_dir):
             os.path.join(build_dir, "bench", "micro_bench"))
 
 
-def generator_stamp(lines, seed):
-    with open(os.path.join(HERE, "gen_input.py"), "rb") as f:
+def generator_stamp(generator, lines, seed):
+    with open(generator, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()[:16]
     return "%s lines=%d seed=%d" % (digest, lines, seed)
 
 
-def ensure_input(work, lines, seed):
+def source_bytes(d):
+    """The bytes of the sources a generator wrote, each file once."""
+    return sum(os.path.getsize(os.path.join(d, n)) for n in os.listdir(d)
+               if n not in ("STAMP", "manifest.json"))
+
+
+def ensure_input(work, lines, seed, generator):
     """Generates the input unless an identical one is there; returns (dir, bytes)."""
-    d = os.path.join(work, "input-%d-s%d" % (lines, seed))
+    tag = "" if generator == os.path.join(HERE, "gen_input.py") else "-" + hashlib.sha256(
+        generator.encode()).hexdigest()[:8]
+    d = os.path.join(work, "input-%d-s%d%s" % (lines, seed, tag))
     stamp_path = os.path.join(d, "STAMP")
-    stamp = generator_stamp(lines, seed)
+    stamp = generator_stamp(generator, lines, seed)
     if os.path.exists(stamp_path):
         with open(stamp_path) as f:
             saved = f.read().split("\n")
         if saved[0] == stamp:
             return d, int(saved[1])
     log("generating %d lines into %s" % (lines, d))
-    r = subprocess.run([sys.executable, os.path.join(HERE, "gen_input.py"), "--lines", str(lines),
+    r = subprocess.run([sys.executable, generator, "--lines", str(lines),
                         "--seed", str(seed), "--out", d], stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, check=True)
     log(r.stderr.decode().strip())
-    size = int(r.stdout.decode().strip())
+    # This generator prints the bytes read (fragments once per #include); another
+    # one is measured by the files it wrote.
+    printed = r.stdout.decode().strip()
+    size = int(printed) if printed.isdigit() else source_bytes(d)
     with open(stamp_path, "w") as f:
         f.write("%s\n%d\n" % (stamp, size))
     return d, size
@@ -184,6 +195,30 @@ def check_outputs(tools, normalizer, scratch):
     return ok
 
 
+def check_with_manifest(tools, checker, manifest, scratch):
+    """For a generator that writes a manifest and ships a checker (as
+    ../shared/bench does): every output must pass it with the same token digest.
+    Its inputs continue #define lines with a backslash, where jmold keeps the line
+    break, so the line layouts differ and only the tokens are compared."""
+    digests = {}
+    for t in tools:
+        path, enc = t.output, "cp932"
+        if t.name == "cpp":
+            enc = "utf-8"
+        r = subprocess.run([sys.executable, checker, manifest, path, "--encoding", enc],
+                           capture_output=True)
+        line = r.stdout.decode().strip()
+        log("%s: %s" % (t.name, line))
+        if r.returncode != 0 or not line.startswith("ok "):
+            return False
+        digests[t.name] = line.split()[1]
+    if len(set(digests.values())) != 1:
+        log("MISMATCH: token digests differ: %s" % digests)
+        return False
+    log("outputs identical token for token (digest %s)" % digests["jmold"])
+    return True
+
+
 def check_detects_changes(normalizer, path, scratch):
     """The normalisation must not hide a real difference: a changed digit and two
     words joined are both still seen. Returns False when one is not."""
@@ -235,6 +270,8 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--smoke", action="store_true", help="tiny input, one round, no timing claims")
+    ap.add_argument("--generator", default=os.path.join(HERE, "gen_input.py"),
+                    help="the input generator (same options as gen_input.py)")
     ap.add_argument("--build-dir", default=os.path.join(tempfile.gettempdir(), "jmold-bench-build"))
     ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "jmold-bench"),
                     help="where inputs are kept and outputs written")
@@ -246,7 +283,8 @@ def main():
 
     ensure_tools()
     jmold_bin, normalizer, micro = build(args.build_dir)
-    input_dir, input_bytes = ensure_input(args.work, args.lines, args.seed)
+    input_dir, input_bytes = ensure_input(args.work, args.lines, args.seed,
+                                          os.path.abspath(args.generator))
     scratch = os.path.join(args.work, "out-%d" % os.getpid())
     os.makedirs(scratch)
     out = lambda name: os.path.join(scratch, name)
@@ -263,8 +301,15 @@ def main():
             t.peaks.append(peak)
         log("round %d/%d: %s" % (r + 1, args.rounds, ", ".join(
             "%s %.3f s" % (t.name, t.times[-1]) for t in order)))
-        if r == 0 and not check_outputs(tools, normalizer, scratch):
-            sys.exit("outputs differ; kept in %s" % scratch)
+        if r == 0:
+            manifest = os.path.join(input_dir, "manifest.json")
+            checker = os.path.join(os.path.dirname(os.path.abspath(args.generator)), "check_output.py")
+            if os.path.exists(manifest) and os.path.exists(checker):
+                same = check_with_manifest(tools, checker, manifest, scratch)
+            else:
+                same = check_outputs(tools, normalizer, scratch)
+            if not same:
+                sys.exit("outputs differ; kept in %s" % scratch)
         if r == 0 and args.smoke and not check_detects_changes(normalizer, tools[0].output, scratch):
             sys.exit("the output check is too loose")
     report(tools, input_bytes, args.rounds, args.smoke, [out("jmold.java"), out("jmold.tag")])

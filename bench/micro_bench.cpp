@@ -1,6 +1,8 @@
-// bench/micro_bench.cpp: micro-benchmarks of the hot paths under the token loop:
-// the tokenizer, definition-table and rename-table lookups, name generation, and
-// the Shift-JIS decoding and narrowing of TCstring. Run with
+// bench/micro_bench.cpp: micro-benchmarks of the hot paths: the tokenizer, the
+// token loop on text of one kind per loop (raw scan, inactive and comment skip,
+// known and called expansions), definition-table and rename-table lookups, the
+// output text, name generation, and the Shift-JIS decoding and narrowing of
+// TCstring. Run with
 // --benchmark_filter=REGEX to pick some; bytes/s and items/s are per call.
 #include <benchmark/benchmark.h>
 
@@ -84,6 +86,112 @@ void BM_TokenizeShortLines(benchmark::State& state) {
   tokenize(state, sourceText(4 << 20, 16));  // about 45 bytes a line
 }
 BENCHMARK(BM_TokenizeShortLines)->Unit(benchmark::kMillisecond);
+
+// The whole token loop, TCconvert::run, over text: the hot loops of a conversion
+// on inputs made of the one kind of text each loop handles.
+void convertAll(benchmark::State& state, const std::string& defines, const std::string& text) {
+  std::string source = defines + text;
+  std::unique_ptr<Context> context;
+  for (auto _ : state) {
+    state.PauseTiming();
+    context.reset();
+    context = std::make_unique<Context>(source);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(context->convert->run());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// Lines of plain code, no macro in them: the raw-byte scan that copies source
+// bytes to the output (200 macros are defined, so every name is looked up).
+std::string macroDefines() {
+  std::string d;
+  for (int i = 0; i < 200; ++i) d += "#define MACRO_" + std::to_string(i) + " (" + std::to_string(i) + " + 1)\r\n";
+  return d;
+}
+
+std::string codeLines(size_t bytes, const char* line) {
+  std::string text;
+  while (text.size() < bytes) text += line;
+  return text;
+}
+
+void BM_RunRawScan(benchmark::State& state) {
+  convertAll(state, macroDefines(),
+             codeLines(4 << 20, "        total += count * limit - table[index]; // next\r\n"));
+}
+BENCHMARK(BM_RunRawScan)->Unit(benchmark::kMillisecond);
+
+// The same lines in an inactive section: skipped as bytes.
+void BM_RunInactiveSkip(benchmark::State& state) {
+  std::string text = "#ifdef UNDEFINED_FLAG\r\n" +
+                     codeLines(4 << 20, "        total += count * limit - table[index]; \"x\"\r\n") +
+                     "#endif\r\n";
+  convertAll(state, macroDefines(), text);
+}
+BENCHMARK(BM_RunInactiveSkip)->Unit(benchmark::kMillisecond);
+
+// Javadoc comment lines: comment text skipped as bytes.
+void BM_RunCommentSkip(benchmark::State& state) {
+  convertAll(state, "", "/**\r\n" + codeLines(4 << 20, "     * Returns the total of the counts seen so far.\r\n") + " */\r\n");
+}
+BENCHMARK(BM_RunCommentSkip)->Unit(benchmark::kMillisecond);
+
+// Uses of object-like macros built on others: their known bytes go out in one
+// step, with the rest of each line read as bytes behind them.
+void BM_RunKnownExpansion(benchmark::State& state) {
+  std::string d = "#define BASE 64\r\n#define SIZE (BASE * 4 + 2)\r\n#define LIMIT (SIZE - BASE)\r\n";
+  convertAll(state, d, codeLines(4 << 20, "        x = LIMIT + SIZE; y = BASE;\r\n"));
+}
+BENCHMARK(BM_RunKnownExpansion)->Unit(benchmark::kMillisecond);
+
+// Calls of a function-like macro: arguments collected from the bytes, the value
+// substituted and read again as codes.
+void BM_RunCallExpansion(benchmark::State& state) {
+  std::string d = "#define MAX_OF(a, b) ((a) > (b) ? (a) : (b))\r\n";
+  convertAll(state, d, codeLines(4 << 20, "        x = MAX_OF(count, limit) + 1;\r\n"));
+}
+BENCHMARK(BM_RunCallExpansion)->Unit(benchmark::kMillisecond);
+
+// Lookups of names read as bytes, as the raw scan makes them: 200 entries (the
+// default mix), present and absent names.
+void BM_DefTableEntryAscii(benchmark::State& state) {
+  TCdefTable table;
+  TCstring value("1");
+  std::vector<std::string> keys;
+  for (int i = 0; i < 200; ++i) {
+    std::string name = "MACRO_" + std::to_string(i);
+    TCstring n(name.c_str());
+    table.add(&n, nullptr, &value);
+    keys.push_back(name);
+    keys.push_back("local" + std::to_string(i));
+  }
+  size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(table.entryAscii(keys[k].data(), keys[k].size()));
+    if (++k == keys.size()) k = 0;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_DefTableEntryAscii);
+
+// Output and tag lines into the block text, 45-byte lines.
+void BM_OutTextAppend(benchmark::State& state) {
+  std::string line(45, 'x');
+  auto text = std::make_unique<TCoutText>();
+  size_t lines = 0;
+  for (auto _ : state) {
+    text->appendLine(line.data(), line.size());
+    if (++lines == 1000000) {
+      state.PauseTiming();
+      text = std::make_unique<TCoutText>();
+      lines = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (line.size() + 2)));
+}
+BENCHMARK(BM_OutTextAppend);
 
 std::string nameOf(const char* prefix, int i) {
   char buf[48];

@@ -109,7 +109,10 @@ class TCconvert {
   // to the output as the bytes it was read as.
   bool takeLine(bool raw);
   void materialize();
-  int rawFrontCode() const;
+  // The code the raw bytes from p decode to first (p before rawEnd_), -1 when a
+  // byte decoding drops comes first.
+  int rawCodeAt(const unsigned char* p) const;
+  int rawFrontCode() const { return rawCodeAt(raw_); }
   bool tokenGoesOn(uint32_t c) const;
   // Whether a token starting with code c and ending where code `next` follows
   // would take that code too (next -1: not known, so it may).
@@ -185,7 +188,9 @@ class TCconvert {
   }
   // Emits the known expansion of a definition without parameters in one step
   // when nothing can tell the difference from expanding it token by token.
-  bool emitPlainExpansion(const TCdefEntry* entry);
+  // next is the code after the name (-1: not known); countUse counts the use
+  // toward making the known bytes.
+  bool emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse);
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   void collectArguments();
   void keepArgument();

@@ -32,7 +32,10 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   const TCstring* value = &known.entry->value;
   const TCstring* params = &known.entry->params;
   if (known.isEnum || params->length() == 0) {
-    if (fastPaths_ && emitPlainExpansion(known.entry)) return Expansion::Replaced;
+    int next = line_.length() != 0 ? static_cast<int>(line_.at(0))
+               : hasRawBytes()      ? rawCodeAt(raw_)
+                                    : '\n';
+    if (fastPaths_ && emitPlainExpansion(known.entry, next, true)) return Expansion::Replaced;
     if (!countExpansion(value->length())) return Expansion::Failed;
     line_.prepend(value);
     return Expansion::Replaced;
@@ -59,17 +62,14 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
 // plain, its last token cannot take codes from what follows and the guards have
 // room for all its expansions, emitting the known bytes and counting the
 // expansions is all that reading it would do.
-bool TCconvert::emitPlainExpansion(const TCdefEntry* entry) {
+bool TCconvert::emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse) {
   // A name used once is expanded token by token: most definitions of a long list
   // are used once or never, and the known bytes would only cost memory.
-  if (!entry->expansion && entry->uses++ == 0) return false;
+  if (!entry->expansion && (countUse ? entry->uses++ : entry->uses) == 0) return false;
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
   if (run_ + uint64_t(x->expansions) > kMaxRun || runCodes_ + x->codes > kMaxRunCodes) return false;
-  if (x->lastStart != 0) {
-    int next = line_.length() != 0 ? static_cast<int>(line_.at(0)) : hasRawBytes() ? rawFrontCode() : '\n';
-    if (tokenJoins(x->lastStart, next)) return false;
-  }
+  if (x->lastStart != 0 && tokenJoins(x->lastStart, next)) return false;
   run_ += x->expansions;
   runCodes_ += x->codes;
   notePendingStart();

@@ -67,6 +67,15 @@ TEST_F(ExpandTest, PlainValuesGiveWhatReadingThemAgainGives) {
       {"#define H #\nH define X 1\nX", "| X 1|X"},
       {"#define EN enum\nEN { P, Q };\nQ", "||1"},
       {"#define W \x82\xA0\nW\x82\xA0 W", "|\x82\xA0\x82\xA0 \x82\xA0"},
+      // Later uses, which go out as known bytes unless what follows may join.
+      {"#define SL /\nSL SL SL* c */y", "|/ / y"},
+      {"#define ST *\nST ST ST/* c */y", "|* * */* c */y"},
+      {"#define SL /\nSL SL SL/ y\nz", "|/ / |z"},
+      {"#define N 5\nN N N.5 N;", "|5 5 5.5 5;"},
+      {"#define W \x82\xA0\nW W W\x82\xA0 W", "|\x82\xA0 \x82\xA0 \x82\xA0\x82\xA0 \x82\xA0"},
+      {"#define E\nE E E E;", "|   ;"},
+      // A line comment made in replacement text ends the source line behind it.
+      {"#define ST * /\n#define B ST/\nB };\nz", "|* |z"},
   };
   for (const ExpandCase& c : kPlainCases) {
     SCOPED_TRACE(c.source);

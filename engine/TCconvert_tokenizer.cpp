@@ -137,13 +137,12 @@ void TCconvert::materialize() {
 
 // The first code the raw bytes decode to, or -1 when a byte decoding drops comes
 // first (the codes around it would meet).
-int TCconvert::rawFrontCode() const {
-  const char* p = reinterpret_cast<const char*>(raw_);
-  unsigned char b = raw_[0];
-  int bytes = TCstring::charBytes(p);
+int TCconvert::rawCodeAt(const unsigned char* p) const {
+  unsigned char b = p[0];
+  int bytes = TCstring::charBytes(reinterpret_cast<const char*>(p));
   if (bytes == 0) return -1;
-  if (bytes == 1 || raw_ + 1 == rawEnd_) return b;
-  return b << 8 | raw_[1];
+  if (bytes == 1 || p + 1 == rawEnd_) return b;
+  return b << 8 | p[1];
 }
 
 // Whether a token that starts with code c and reaches the end of the codes in
@@ -371,7 +370,9 @@ TCconvert::Scan TCconvert::scan() {
     if (hasRawBytes() && mayJoinRaw()) materialize();
     uint32_t c = line_.at(0), next = line_.at(1);
     if (c == '/' && next == '/') {
+      // The comment runs to the end of the line, raw bytes behind the codes too.
       line_.dropFront(line_.length());
+      raw_ = rawEnd_ = nullptr;
       continue;
     }
     if (c == '/' && next == '*') {
@@ -534,14 +535,28 @@ void TCconvert::emitRawPlainText(Definition* stop) {
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
         if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
-        if (lookUp) {
-          if ((stop->entry = enums_->entryAscii(name, n))) {
-            stop->isEnum = true;
-            goto done;
+        if (!lookUp) break;
+        const TCdefEntry* e = enums_->entryAscii(name, n);
+        bool isEnum = e != nullptr;
+        if (!isEnum) e = macros_->entryAscii(name, n);
+        if (!e) break;
+        if (isEnum || e->params.length() == 0) {
+          // The name is a source token: what was read before it goes out, and
+          // the run of expansions starts afresh, as reading the name would do.
+          if (p != raw_) {
+            notePendingStart();
+            pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+            raw_ = p;
           }
-          if ((stop->entry = macros_->entryAscii(name, n))) goto done;
+          resetRun();
+          if (emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)) {
+            raw_ = p = next;
+            continue;
+          }
         }
-        break;
+        stop->entry = e;
+        stop->isEnum = isEnum;
+        goto done;
       }
       case kRawQuote: {
         size_t n = rawLiteralLength(p);
