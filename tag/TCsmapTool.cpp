@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "tag/TCclassFile.h"
-#include "tag/TCencoding.h"
 #include "tag/TCmapReader.h"
 #include "tag/TCsmap.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtagTool.h"
 #include "tag/TCtrace.h"
+#include "text/TCencoding.h"
 #include "text/TCfile.h"
 
 namespace {

@@ -300,3 +300,12 @@ std::string RunTool::tags(const std::string& name, const std::string& numbers) {
   }
   return bytes;
 }
+
+std::string RunTool::mapFile(const std::string& functions, const std::string& variables) {
+  const std::string rule(80, '-');
+  // "関数名変更数\t", "変数名変更数\t"
+  const char functionCount[] = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
+  const char variableCount[] = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
+  return rule + "\n" + functionCount + functions + rule + "\n" + variableCount + variables +
+         rule + "\n";
+}

@@ -12,6 +12,18 @@
 #include "tests/support/Messages.h"
 #include "tests/support/TempDir.h"
 
+// The tests share the tool's compile options, so they see the same sanitizer macros.
+#if defined(__SANITIZE_ADDRESS__)
+#define JMOLD_TESTS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JMOLD_TESTS_SANITIZED 1
+#endif
+#endif
+#ifndef JMOLD_TESTS_SANITIZED
+#define JMOLD_TESTS_SANITIZED 0
+#endif
+
 class RunTool {
  public:
   // How the child is started besides its arguments. Limits are set in the child
@@ -32,6 +44,9 @@ class RunTool {
   // status() of a tool ended by a signal: kKilled plus the signal number, so that
   // it can never be mistaken for an exit status.
   static constexpr int kKilled = 1000;
+  // True when the tool is built with a sanitizer, whose runtime cannot start in a
+  // small address space (Limits::addressSpaceBytes).
+  static constexpr bool kSanitized = JMOLD_TESTS_SANITIZED;
   // read() of a file that does not exist (or is no regular file).
   static constexpr char kNoFile[] = "<no file>";
   // maskedConsole() puts this line in place of the elapsed-time line.
@@ -93,6 +108,10 @@ class RunTool {
   // Tag file bytes for one source name: numbers separated by blanks, 0 giving the
   // name and a tab only ("0 1 2").
   static std::string tags(const std::string& name, const std::string& numbers);
+  // Map file bytes from its two lists, each given as its count line and its rename
+  // lines: the rule, "関数名変更数\t" and functions, the rule, "変数名変更数\t" and
+  // variables, the rule. mapFile("0\n", "0\n") is the map of a run without markers.
+  static std::string mapFile(const std::string& functions, const std::string& variables);
 
  private:
   TempDir folder_;
