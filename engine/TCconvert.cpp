@@ -69,15 +69,43 @@ bool TCconvert::run() {
 
 // Emits the plain text at the front of the current line straight from the line,
 // as the token loop would emit it token by token (see scanPlain).
+// A name without parameters met on the way goes out as its known bytes here too,
+// when it has them, so the scan goes on behind it.
 void TCconvert::emitPlainText(Definition* stop) {
-  uint32_t last;
-  uint32_t n = scanPlain(false, &last, stop);
-  if (n == 0) return;
-  notePendingStart();
-  size_t from = pending_.size();
-  pending_.resize(from + 2 * size_t(n));
-  pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
-  takePlain(n, last);
+  for (;;) {
+    uint32_t last;
+    uint32_t n = scanPlain(false, &last, stop);
+    if (n != 0) {
+      notePendingStart();
+      size_t from = pending_.size();
+      pending_.resize(from + 2 * size_t(n));
+      pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
+      takePlain(n, last);
+    }
+    if (!stop->entry || !(stop->isEnum || stop->entry->params.length() == 0)) return;
+    if (!emitKnownName(stop->entry)) return;
+    *stop = Definition();
+  }
+}
+
+// The name at the front of the line, read as the token loop would read it (its
+// guard bookkeeping included), when its known bytes can stand for its expansion.
+bool TCconvert::emitKnownName(const TCdefEntry* entry) {
+  uint32_t length = line_.length(), n = 1;
+  while (n < length && TCstring::isIdentifierPart(line_.at(n))) ++n;
+  int next = n < length ? static_cast<int>(line_.at(n)) : hasRawBytes() ? rawFrontCode() : '\n';
+  uint32_t run = run_;
+  uint64_t runCodes = runCodes_;
+  bool inSource = length <= srcLen_;
+  if (inSource) resetRun();
+  if (!emitPlainExpansion(entry, next, false)) {
+    run_ = run;  // the token loop reads the name again
+    runCodes_ = runCodes;
+    return false;
+  }
+  line_.dropFront(n);
+  if (line_.length() < srcLen_) srcLen_ = line_.length();
+  return true;
 }
 
 // The # has been read. Conditional words act in every section; the others only in

@@ -133,6 +133,7 @@ class TCconvert {
   bool directive();
   void skipToLineBreak();
   void emitPlainText(Definition* stop);
+  bool emitKnownName(const TCdefEntry* entry);
   // stop, when given, receives the definition of the name the scan stopped at.
   uint32_t scanPlain(bool inArguments, uint32_t* last, Definition* stop) const;
   void takePlain(uint32_t n, uint32_t last);
