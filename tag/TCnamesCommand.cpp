@@ -30,6 +30,9 @@ namespace {
 const char kUsage[] =
     "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
     "SOURCE...\n";
+// A depfile is a Makefile fragment, and Make reads no name across a line break.
+const char kMsgLineBreak[] =
+    "jmold-tag: %s: a file name holds a line break, which Make cannot read\n";
 
 // Loads includes from the file system like jmold and notes every file it loaded.
 class RecordingLoader : public TCloader {
@@ -132,8 +135,7 @@ int TCnamesCommand::run(int argc, char** argv) {
     // Both are made before either is written, so a failure writes nothing.
     std::string rules;
     if (depfile_ && !depfile.render(namesFile_, &rules)) {
-      std::fprintf(stderr, "jmold-tag: %s: a file name holds a line break, which Make cannot read\n",
-                   namesFile_);
+      std::fprintf(stderr, kMsgLineBreak, namesFile_);
       return 1;
     }
     if (!writeIfChanged(namesFile_, names.format())) return 1;
@@ -228,8 +230,7 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
   if (!depfile) return true;
   for (const std::string& file : loaded) {
     if (!depfile->add(file)) {
-      std::fprintf(stderr, "jmold-tag: %s: a file name holds a line break, which Make cannot read\n",
-                   file.c_str());
+      std::fprintf(stderr, kMsgLineBreak, file.c_str());
       return false;
     }
   }
