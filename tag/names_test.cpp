@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 
