@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 
@@ -150,6 +150,15 @@ TEST_F(NamesTest, FailuresWriteNothing) {
     EXPECT_EQ(kOld, tool_.read("p.d"));
     EXPECT_EQ(kA, tool_.read("src/A.java"));
   }
+}
+
+// Before either is made, two spellings of one path are still one file: the depfile
+// must not be written over the names file just saved.
+TEST_F(NamesTest, DepfileAndNamesFileNotYetMadeAreOne) {
+  EXPECT_EQ(1, names({"-o", "new.names", "--depfile", "./new.names", "src/A.java"}));
+  EXPECT_EQ("jmold-tag: names: the depfile and the names file are one: ./new.names\n",
+            tool_.errors());
+  EXPECT_EQ(RunTool::kNoFile, tool_.read("new.names"));
 }
 
 // examples/program: Util.java defines $farewell() before $greet(), Main.java calls

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 

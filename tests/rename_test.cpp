@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 

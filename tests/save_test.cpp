@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/Messages.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// driver/TCfileIdentity.cpp: stat for files that exist, the resolved folder for
+// text/TCfileIdentity.cpp: stat for files that exist, the resolved folder for
 // those a run is about to create.
-#include "driver/TCfileIdentity.h"
+#include "text/TCfileIdentity.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
-// tests/RunTool.cpp: the temporary folder, file access and the child process of the
+// tests/support/RunTool.cpp: the temporary folder, file access and the child process of the
 // end-to-end tests. The tool is started with fork and execv, never through a shell,
 // so that every argument (an empty one included) reaches it byte for byte.
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 #include <dirent.h>
 #include <fcntl.h>

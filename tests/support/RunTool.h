@@ -1,8 +1,8 @@
-// tests/RunTool.h: runs the built jmold binary for the end-to-end tests. Each
+// tests/support/RunTool.h: runs the built jmold binary for the end-to-end tests. Each
 // RunTool owns a fresh temporary folder: it writes source files there as bytes,
 // starts the tool in it without a shell, and reads back console bytes, status and files.
-#ifndef JMOLD_TESTS_RUNTOOL_H
-#define JMOLD_TESTS_RUNTOOL_H
+#ifndef JMOLD_TESTS_SUPPORT_RUNTOOL_H
+#define JMOLD_TESTS_SUPPORT_RUNTOOL_H
 
 #include <functional>
 #include <initializer_list>
@@ -121,4 +121,4 @@ class RunTool {
   int status_ = -1;
 };
 
-#endif  // JMOLD_TESTS_RUNTOOL_H
+#endif  // JMOLD_TESTS_SUPPORT_RUNTOOL_H

@@ -1,7 +1,7 @@
-// driver/TCfileIdentity.h: which file a path names, so that a run never writes a
+// text/TCfileIdentity.h: which file a path names, so that a run never writes a
 // result over its own input and never writes two results into one file.
-#ifndef JMOLD_DRIVER_TCFILEIDENTITY_H
-#define JMOLD_DRIVER_TCFILEIDENTITY_H
+#ifndef JMOLD_TEXT_TCFILEIDENTITY_H
+#define JMOLD_TEXT_TCFILEIDENTITY_H
 
 #include <sys/types.h>
 
@@ -32,4 +32,4 @@ class TCfileIdentity {
   std::string resolved_;  // only when the file does not exist
 };
 
-#endif  // JMOLD_DRIVER_TCFILEIDENTITY_H
+#endif  // JMOLD_TEXT_TCFILEIDENTITY_H
