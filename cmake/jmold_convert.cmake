@@ -110,10 +110,10 @@ function(_jmold_add_conversion src out rel flags names jmold_exe tag_exe)
   add_custom_command(
     OUTPUT "${out}"
     BYPRODUCTS "${tag}" "${map}"
-    # jmold-tag run prints jmold's Shift-JIS console in UTF-8 for the build log and
-    # keeps jmold's exit status, so a failed conversion stops the build.
+    # jmold-tag run -q prints only jmold's messages, in UTF-8 and as FILE:LINE: error:,
+    # and keeps jmold's exit status, so a failed conversion stops the build.
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
-    COMMAND ${tag_exe} run -- $<TARGET_FILE:${jmold_exe}> ${flags}
+    COMMAND ${tag_exe} run -q -- $<TARGET_FILE:${jmold_exe}> ${flags}
             "${src}" "${out}" "${tag}" "${map}"
     COMMAND ${tag_exe} deps "${tag}" "${out}" "${depfile}"
     MAIN_DEPENDENCY "${src}"

@@ -1,70 +1,22 @@
 // driver/TCconsole.cpp: a stdio stream (fopencookie) in place of stdout that
-// converts each complete line with glibc's iconv before writing it to the
+// converts each complete line (TCencoding) before writing it to the
 // terminal. Only main() attaches it.
 #include "driver/TCconsole.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "text/TCencoding.h"
 
 namespace {
-
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(intptr_t{-1});
-
-// CP932 keeps 0x5C and 0x7E as backslash and tilde, which paths need; glibc's
-// SHIFT_JIS makes them a yen sign and an overline, so it is only the fallback.
-iconv_t openConverter(const char* codeset) {
-  iconv_t cd = iconv_open(codeset, "CP932");
-  return cd != kNoConverter ? cd : iconv_open(codeset, "SHIFT_JIS");
-}
-
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool hasHighByte(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
-}
-
-// Bytes of the UTF-8 sequence at s[i], or 0 when none starts there.
-size_t utf8Length(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return 1;
-  size_t n = c >= 0xC2 && c <= 0xDF   ? 2
-             : c >= 0xE0 && c <= 0xEF ? 3
-             : c >= 0xF0 && c <= 0xF4 ? 4
-                                      : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  uint32_t code = c & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    unsigned char t = static_cast<unsigned char>(s[i + k]);
-    if ((t & 0xC0) != 0x80) return 0;
-    code = code << 6 | (t & 0x3F);
-  }
-  bool overlong = (n == 3 && code < 0x800) || (n == 4 && code < 0x10000);
-  bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  return overlong || surrogate || code > 0x10FFFF ? 0 : n;
-}
-
-bool isUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = utf8Length(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
 
 bool writeAll(const char* bytes, size_t size) {
   size_t done = 0;
@@ -78,6 +30,8 @@ bool writeAll(const char* bytes, size_t size) {
 }
 
 }  // namespace
+
+TCconsole::TCconsole() = default;
 
 TCconsole::~TCconsole() { detach(); }
 
@@ -95,18 +49,15 @@ void TCconsole::attach() {
   if (stream_ || !isatty(1)) return;
   std::string codeset = localeCodeset();
   if (codeset.empty() || isShiftJis(codeset.c_str())) return;
-  iconv_t cd = openConverter(codeset.c_str());
-  if (cd == kNoConverter) return;
+  auto encoding =
+      std::make_unique<TCencoding>(codeset.c_str(), TCencoding::Unconvertible::Question);
+  if (!encoding->isOpen()) return;
   cookie_io_functions_t hooks = {nullptr, &TCconsole::writeHook, nullptr, &TCconsole::closeHook};
   FILE* stream = fopencookie(this, "w", hooks);
-  if (!stream) {
-    iconv_close(cd);
-    return;
-  }
+  if (!stream) return;
   std::fflush(stdout);
   setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
-  converter_ = cd;
-  utf8_ = strcasecmp(codeset.c_str(), "UTF-8") == 0 || strcasecmp(codeset.c_str(), "UTF8") == 0;
+  encoding_ = std::move(encoding);
   stream_ = stream;
   original_ = stdout;
   stdout = stream;
@@ -140,8 +91,7 @@ void TCconsole::detach() {
   stdout = original_;
   std::fclose(stream_);  // flushes through writeHook, then closeHook
   stream_ = nullptr;
-  iconv_close(static_cast<iconv_t>(converter_));
-  converter_ = nullptr;
+  encoding_.reset();
 }
 
 ssize_t TCconsole::writeHook(void* cookie, const char* data, size_t size) noexcept {
@@ -169,60 +119,11 @@ bool TCconsole::flushLines(bool final) noexcept {
   bool written;
   try {
     std::string out;
-    convertLine(std::string_view(pending_).substr(0, end), &out);
+    encoding_->appendConsole(std::string_view(pending_).substr(0, end), &out);
     written = writeAll(out.data(), out.size());
   } catch (const std::bad_alloc&) {
     written = writeAll(pending_.data(), end);  // as printed rather than not at all
   }
   pending_.erase(0, end);
   return written;
-}
-
-// On a UTF-8 terminal a word that already is UTF-8 with non-ASCII bytes stays as
-// it is: file names come from the command line in the terminal's own encoding.
-void TCconsole::convertLine(std::string_view line, std::string* out) const {
-  if (!hasHighByte(line)) {
-    out->append(line);
-    return;
-  }
-  size_t pending = 0;  // start of the text not yet converted
-  for (size_t i = 0; utf8_ && i < line.size();) {
-    if (isBlank(line[i]) || line[i] == '\n') {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < line.size() && !isBlank(line[end]) && line[end] != '\n') ++end;
-    std::string_view word = line.substr(i, end - i);
-    if (hasHighByte(word) && isUtf8(word)) {
-      convertText(line.substr(pending, i - pending), out);
-      out->append(word);
-      pending = end;
-    }
-    i = end;
-  }
-  convertText(line.substr(pending), out);
-}
-
-// A character that the terminal's set lacks, or a byte that starts no Shift-JIS
-// character, becomes "?".
-void TCconsole::convertText(std::string_view text, std::string* out) const {
-  iconv_t cd = static_cast<iconv_t>(converter_);
-  char buffer[4096];
-  size_t done = 0;
-  while (done < text.size()) {
-    char* src = const_cast<char*>(text.data() + done);
-    size_t srcLeft = text.size() - done;
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out->append(buffer, static_cast<size_t>(dst - buffer));
-    done = text.size() - srcLeft;
-    if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    unsigned char b = static_cast<unsigned char>(text[done]);
-    bool pair = isLeadByte(b) && done + 1 < text.size() && text[done + 1] != '\n';
-    done += pair && errno == EILSEQ ? 2 : 1;
-    out->push_back('?');
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
 }

@@ -8,12 +8,14 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <string_view>
+
+class TCencoding;
 
 class TCconsole {
  public:
-  TCconsole() = default;
+  TCconsole();
   TCconsole(const TCconsole&) = delete;
   TCconsole& operator=(const TCconsole&) = delete;
   // Shows what is still pending and gives stdout back.
@@ -39,14 +41,11 @@ class TCconsole {
   static int closeHook(void* cookie) noexcept;
   // Converts and writes the complete lines of pending_; all of it when final.
   bool flushLines(bool final) noexcept;
-  void convertLine(std::string_view line, std::string* out) const;
-  void convertText(std::string_view text, std::string* out) const;
 
-  void* converter_ = nullptr;  // the iconv descriptor, Shift-JIS to the locale's set
-  bool utf8_ = false;          // the terminal speaks UTF-8
-  std::string pending_;        // bytes printed after the last line feed written
-  FILE* stream_ = nullptr;     // the converting stream while attached
-  FILE* original_ = nullptr;   // stdout before attach
+  std::unique_ptr<TCencoding> encoding_;  // Shift-JIS to the locale's set, while attached
+  std::string pending_;                   // bytes printed after the last line feed written
+  FILE* stream_ = nullptr;                // the converting stream while attached
+  FILE* original_ = nullptr;              // stdout before attach
 };
 
 #endif  // JMOLD_DRIVER_TCCONSOLE_H

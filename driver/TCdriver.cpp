@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "driver/TCfileIdentity.h"
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
 #include "engine/TCrunSetup.h"
@@ -13,6 +12,7 @@
 #include "rename/TCnamesFile.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
+#include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
 

@@ -38,7 +38,8 @@ class TCdriver {
   const char* outFile_ = nullptr;
   const char* tagFile_ = nullptr;
   const char* mapFile_ = nullptr;
-  const char* namesFile_ = nullptr;
+  // The switches' texts, pointing into argv as well.
+  const char* namesFile_ = nullptr;    // the file of -m, or null
   std::vector<const char*> reserved_;  // the names of -r, in order
   TCdefTable* macros_ = nullptr;
 };

@@ -69,15 +69,43 @@ bool TCconvert::run() {
 
 // Emits the plain text at the front of the current line straight from the line,
 // as the token loop would emit it token by token (see scanPlain).
+// A name without parameters met on the way goes out as its known bytes here too,
+// when it has them, so the scan goes on behind it.
 void TCconvert::emitPlainText(Definition* stop) {
-  uint32_t last;
-  uint32_t n = scanPlain(false, &last, stop);
-  if (n == 0) return;
-  notePendingStart();
-  size_t from = pending_.size();
-  pending_.resize(from + 2 * size_t(n));
-  pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
-  takePlain(n, last);
+  for (;;) {
+    uint32_t last;
+    uint32_t n = scanPlain(false, &last, stop);
+    if (n != 0) {
+      notePendingStart();
+      size_t from = pending_.size();
+      pending_.resize(from + 2 * size_t(n));
+      pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
+      takePlain(n, last);
+    }
+    if (!stop->entry || !(stop->isEnum || stop->entry->params.length() == 0)) return;
+    if (!emitKnownName(stop->entry)) return;
+    *stop = Definition();
+  }
+}
+
+// The name at the front of the line, read as the token loop would read it (its
+// guard bookkeeping included), when its known bytes can stand for its expansion.
+bool TCconvert::emitKnownName(const TCdefEntry* entry) {
+  uint32_t length = line_.length(), n = 1;
+  while (n < length && TCstring::isIdentifierPart(line_.at(n))) ++n;
+  int next = n < length ? static_cast<int>(line_.at(n)) : hasRawBytes() ? rawFrontCode() : '\n';
+  uint32_t run = run_;
+  uint64_t runCodes = runCodes_;
+  bool inSource = length <= srcLen_;
+  if (inSource) resetRun();
+  if (!emitPlainExpansion(entry, next, false)) {
+    run_ = run;  // the token loop reads the name again
+    runCodes_ = runCodes;
+    return false;
+  }
+  line_.dropFront(n);
+  if (line_.length() < srcLen_) srcLen_ = line_.length();
+  return true;
 }
 
 // The # has been read. Conditional words act in every section; the others only in
@@ -118,10 +146,13 @@ void TCconvert::skipToLineBreak() {
 
 void TCconvert::emitEnd() { emitLineBreak(Break::End); }
 
+// The pending output holds no line feed (see completeLines), so it is the line.
 void TCconvert::emitLineBreak(Break kind) {
   notePendingStart();
-  pending_.push_back('\n');
-  completeLines(pending_.size() - 1, kind);
+  output_->appendLine(pending_.data(), pending_.size());
+  appendTagLine(kind == Break::End ? lineNumber_ : kind == Break::Text ? pendingLine_ : lineNumber_ - 1);
+  pendingLine_ = lineNumber_;
+  pending_.clear();
 }
 
 void TCconvert::emit(const TCstring& text) {
@@ -167,11 +198,27 @@ void TCconvert::completeLines(size_t from, Break kind, const std::vector<Break>*
   if (start) pending_.erase(0, start);
 }
 
-// "name\t" for line 0, else "name\t:n".
+// "name\t" for line 0, else "name\t:n". Most tag lines number the line after the
+// last one: its digits are counted up in place.
 void TCconvert::appendTagLine(int n) {
   if (tagPrefix_.empty()) {
     tagPrefix_.assign(input_->name());
     tagPrefix_.push_back('\t');
+  }
+  if (n > 1 && n - 1 == tagNumber_) {
+    char* first = tagDigits_ + 1;
+    char* p = tagDigits_ + tagDigitCount_;
+    while (p > first && *--p == '9') *p = '0';
+    if (*p == '0' && p == first && tagDigits_[1] == '0') {
+      // Every digit was a nine: one digit more.
+      tagDigits_[1] = '1';
+      tagDigits_[tagDigitCount_++] = '0';
+    } else {
+      ++*p;
+    }
+    tagNumber_ = n;
+    tag_->appendLine(tagPrefix_.data(), tagPrefix_.size(), tagDigits_, tagDigitCount_);
+    return;
   }
   char digits[16];
   char* end = digits + sizeof digits;
@@ -186,6 +233,9 @@ void TCconvert::appendTagLine(int n) {
     *--p = ':';
   }
   tag_->appendLine(tagPrefix_.data(), tagPrefix_.size(), p, static_cast<size_t>(end - p));
+  tagNumber_ = n > 0 ? n : -1;
+  tagDigitCount_ = static_cast<size_t>(end - p);
+  std::memcpy(tagDigits_, p, tagDigitCount_);
 }
 
 void TCconvert::printAt(const char* format) const {

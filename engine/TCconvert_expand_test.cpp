@@ -74,6 +74,9 @@ TEST_F(ExpandTest, PlainValuesGiveWhatReadingThemAgainGives) {
       {"#define N 5\nN N N.5 N;", "|5 5 5.5 5;"},
       {"#define W \x82\xA0\nW W W\x82\xA0 W", "|\x82\xA0 \x82\xA0 \x82\xA0\x82\xA0 \x82\xA0"},
       {"#define E\nE E E E;", "|   ;"},
+      // Names inside the result of a call.
+      {"#define N 5\n#define F(a) (a + N)\nF(1) F(2) F(3)", "|(1 + 5) (2 + 5) (3 + 5)"},
+      {"#define SL /\n#define F(a) SL*a*/x\nF(1) F(2) F(3)", "|x x x"},
       // A line comment made in replacement text ends the source line behind it.
       {"#define ST * /\n#define B ST/\nB };\nz", "|* |z"},
   };

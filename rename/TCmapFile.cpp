@@ -5,18 +5,12 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "rename/TCrenameTable.h"
 #include "text/TCfile.h"
 
 namespace {
-
-const char kRule[] =
-    "--------------------------------------------------------------------------------\n";
-// "関数名変更数\t"
-const char kFunctionCount[] = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-// "変数名変更数\t"
-const char kVariableCount[] = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
 
 // What the writer holds before it writes: a long map goes out in pieces.
 const size_t kFlushBytes = size_t(1) << 20;
@@ -30,7 +24,7 @@ void flush(std::string* out, TCfile* file) {
 // One list of n entries, at(i) the i-th: its count, then "\t" source, filler to
 // the longest source, "-> " new name. With a file, full pieces are written to it.
 template <typename At>
-void formatList(const char* countLine, size_t n, At at, std::string* out, TCfile* file) {
+void formatList(std::string_view countLine, size_t n, At at, std::string* out, TCfile* file) {
   out->append(countLine);
   out->append(std::to_string(n));
   out->push_back('\n');
@@ -47,11 +41,24 @@ void formatList(const char* countLine, size_t n, At at, std::string* out, TCfile
     size_t start = out->size();
     e->source.appendNarrowTo(out);
     out->append(1 + longest - (out->size() - start), ' ');
-    out->append("-> ");
+    out->append(TCmapFile::kArrow);
     e->newName.appendNarrowTo(out);
     out->push_back('\n');
     flush(out, file);
   }
+}
+
+void appendRule(std::string* out) { out->append(TCmapFile::kRule).push_back('\n'); }
+
+// The whole map: both lists between rules.
+template <typename FunctionAt, typename VariableAt>
+void formatMap(size_t functions, FunctionAt functionAt, size_t variables, VariableAt variableAt,
+               std::string* out, TCfile* file) {
+  appendRule(out);
+  formatList(TCmapFile::kFunctionCount, functions, functionAt, out, file);
+  appendRule(out);
+  formatList(TCmapFile::kVariableCount, variables, variableAt, out, file);
+  appendRule(out);
 }
 
 }  // namespace
@@ -70,27 +77,14 @@ TCmapFile::Result TCmapFile::write(const char* path, const TCrenameTable& functi
   auto entryOf = [](const TCrenameTable& table) {
     return [&table](size_t i) { return table.entry(static_cast<uint32_t>(i)); };
   };
-  bytes.append(kRule);
-  formatList(kFunctionCount, functions.count(), entryOf(functions), &bytes, &file);
-  bytes.append(kRule);
-  formatList(kVariableCount, variables.count(), entryOf(variables), &bytes, &file);
-  bytes.append(kRule);
+  formatMap(functions.count(), entryOf(functions), variables.count(), entryOf(variables), &bytes,
+            &file);
   file.write(bytes.data(), bytes.size());
   return file.commit() ? Written : WriteFailed;
 }
 
 void TCmapFile::format(const List& functions, const List& variables, std::string* out) {
   auto entryOf = [](const List& list) { return [&list](size_t i) { return list[i]; }; };
-  out->append(kRule);
-  formatList(kFunctionCount, functions.size(), entryOf(functions), out, nullptr);
-  out->append(kRule);
-  formatList(kVariableCount, variables.size(), entryOf(variables), out, nullptr);
-  out->append(kRule);
-}
-
-TCmapFile::List TCmapFile::listOf(const TCrenameTable& table) {
-  List list;
-  list.reserve(table.count());
-  for (uint32_t i = 0; i < table.count(); ++i) list.push_back(table.entry(i));
-  return list;
+  formatMap(functions.size(), entryOf(functions), variables.size(), entryOf(variables), out,
+            nullptr);
 }

@@ -6,6 +6,7 @@
 #define JMOLD_RENAME_TCMAPFILE_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TCrenameTable;
@@ -21,12 +22,21 @@ class TCmapFile {
   // The entries of one list, in the order they are written.
   using List = std::vector<const TCrenameEntry*>;
 
+  // The lines of the format, for its readers too: the rule (80 hyphens) before,
+  // between and after the lists, the count lines that open them, "関数名変更数\t"
+  // and "変数名変更数\t", and the arrow before each new name.
+  static constexpr std::string_view kRule =
+      "--------------------------------------------------------------------------------";
+  static constexpr std::string_view kFunctionCount =
+      "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
+  static constexpr std::string_view kVariableCount =
+      "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
+  static constexpr std::string_view kArrow = "-> ";
+
   static Result write(const char* path, const TCrenameTable& functions,
                       const TCrenameTable& variables);
   // The bytes of a map of the two lists, appended to out.
   static void format(const List& functions, const List& variables, std::string* out);
-  // The entries of a table's rename map, ascending by source.
-  static List listOf(const TCrenameTable& table);
 };
 
 #endif  // JMOLD_RENAME_TCMAPFILE_H

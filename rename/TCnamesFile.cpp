@@ -6,17 +6,14 @@
 
 #include <string_view>
 
+#include "rename/TCmapFile.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCobjText.h"
 
 namespace {
 
-constexpr std::string_view kRule =
-    "--------------------------------------------------------------------------------";
-// "関数名変更数\t" and "変数名変更数\t"
-constexpr std::string_view kFunctionCount = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-constexpr std::string_view kVariableCount = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-constexpr std::string_view kArrow = "-> ";
+constexpr std::string_view kRule = TCmapFile::kRule;
+constexpr std::string_view kArrow = TCmapFile::kArrow;
 
 bool isNameStart(char c) {
   return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -100,8 +97,8 @@ long TCnamesFile::take(const TCobjText& text, TCrenameTable* functions,
   functions->useFixedNames();
   variables->useFixedNames();
   Lines lines(text);
-  if (!takeList(&lines, kFunctionCount, functions) ||
-      !takeList(&lines, kVariableCount, variables)) {
+  if (!takeList(&lines, TCmapFile::kFunctionCount, functions) ||
+      !takeList(&lines, TCmapFile::kVariableCount, variables)) {
     return lines.number();
   }
   if (lines.atEnd() || lines.peek() != kRule) return lines.number();

@@ -49,6 +49,13 @@ TEST(TCnamesFileTest, EntersBothListsAsFixedNames) {
             renamed(&t.variables, {"\x96\xBC\x91O", "\"a-> b\"", "greet"}));
 }
 
+// The entries of a table's rename map, ascending by source, as the map writer lists them.
+TCmapFile::List listOf(const TCrenameTable& table) {
+  TCmapFile::List list;
+  for (uint32_t i = 0; i < table.count(); ++i) list.push_back(table.entry(i));
+  return list;
+}
+
 TEST(TCnamesFileTest, ReadsWhatTheMapWriterWrites) {
   TCrenameTable functions, variables;
   for (const char* name : {"run", "draw", "x"}) {
@@ -56,7 +63,7 @@ TEST(TCnamesFileTest, ReadsWhatTheMapWriterWrites) {
     functions.rename(&n);
   }
   std::string bytes;
-  TCmapFile::format(TCmapFile::listOf(functions), TCmapFile::listOf(variables), &bytes);
+  TCmapFile::format(listOf(functions), listOf(variables), &bytes);
   Tables t;
   ASSERT_EQ(0, take(bytes, &t));
   EXPECT_EQ("draw=A;run=_;x=B", renamed(&t.functions, {"draw", "run", "x"}));

@@ -56,7 +56,6 @@ class TCrenameTable {
   // From now on new names come only from the fixed set, which starts empty, so a
   // name space without any fixed pair refuses every name.
   void useFixedNames() { fixedOnly_ = true; }
-  bool usesFixedNames() const { return fixedOnly_; }
   // Adds a pair to the fixed set. false, nothing added, when source or newName is
   // empty or either is already in the set (a names file has each once).
   bool fix(const TCstring* source, const TCstring* newName);
@@ -92,7 +91,6 @@ class TCrenameTable {
   static void nameFor(uint32_t counter, TCstring* out);
 
  private:
-
   // Brings sorted_ up to date with entries_ (only what was added since the last
   // call is sorted, then merged in).
   void refreshOrder() const;

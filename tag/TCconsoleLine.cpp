@@ -3,7 +3,7 @@
 // never 0x20), then the file, then " :N".
 #include "tag/TCconsoleLine.h"
 
-#include "tag/TCencoding.h"
+#include "text/TCencoding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "tag/TCchild.h"
 #include "tag/TCconsoleLine.h"
-#include "tag/TCencoding.h"
+#include "text/TCencoding.h"
 
 namespace {
 

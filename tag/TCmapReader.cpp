@@ -3,16 +3,8 @@
 // "-> " and the generated name.
 #include "tag/TCmapReader.h"
 
+#include "rename/TCmapFile.h"
 #include "text/TCobjText.h"
-
-namespace {
-
-// "関数名変更数\t" and "変数名変更数\t": the count lines that open the two lists.
-constexpr std::string_view kFunctionCount = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-constexpr std::string_view kVariableCount = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-constexpr std::string_view kArrow = "-> ";
-
-}  // namespace
 
 int TCmapReader::load(const char* path) {
   functions_.clear();
@@ -52,17 +44,17 @@ void TCmapReader::take(const TCobjText& text) {
 }
 
 TCmapReader::Names* TCmapReader::listOf(std::string_view line, Names* current) {
-  if (line.starts_with(kFunctionCount)) return &functions_;
-  if (line.starts_with(kVariableCount)) return &variables_;
+  if (line.starts_with(TCmapFile::kFunctionCount)) return &functions_;
+  if (line.starts_with(TCmapFile::kVariableCount)) return &variables_;
   return current;
 }
 
 // Neither "-" nor ">" nor the blank is ever a Shift-JIS trail byte, and generated
 // names hold none of them, so the last "-> " is the one the writer put there.
 void TCmapReader::addEntry(std::string_view line, Names* list) {
-  size_t arrow = line.rfind(kArrow);
+  size_t arrow = line.rfind(TCmapFile::kArrow);
   if (arrow == std::string_view::npos) return;
-  std::string_view generated = line.substr(arrow + kArrow.size());
+  std::string_view generated = line.substr(arrow + TCmapFile::kArrow.size());
   std::string_view source = line.substr(1, arrow - 1);
   while (!source.empty() && source.back() == ' ') source.remove_suffix(1);
   if (source.empty() || generated.empty()) return;

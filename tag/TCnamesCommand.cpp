@@ -17,10 +17,11 @@
 #include "engine/TCrunSetup.h"
 #include "rename/TCrenameTable.h"
 #include "tag/TCdepfile.h"
-#include "tag/TCencoding.h"
 #include "tag/TCprogramNames.h"
 #include "text/TCdefTable.h"
+#include "text/TCencoding.h"
 #include "text/TCfile.h"
+#include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
 
@@ -29,6 +30,9 @@ namespace {
 const char kUsage[] =
     "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
     "SOURCE...\n";
+// A depfile is a Makefile fragment, and Make reads no name across a line break.
+const char kMsgLineBreak[] =
+    "jmold-tag: %s: a file name holds a line break, which Make cannot read\n";
 
 // Loads includes from the file system like jmold and notes every file it loaded.
 class RecordingLoader : public TCloader {
@@ -91,10 +95,10 @@ class CapturedOutput {
   int saved_ = -1;
 };
 
-bool sameFile(const char* a, const char* b) {
-  struct stat sa, sb;
-  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return std::strcmp(a, b) == 0;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// One existing file, also through a link, or one file the run is about to create
+// under two spellings of its path ("p.names", "./p.names").
+bool sameFile(const TCfileIdentity& a, const TCfileIdentity& b) {
+  return a.sameExisting(b) || a.sameTarget(b);
 }
 
 // The bytes of a regular file of the given size; false for anything else, so that a
@@ -131,8 +135,7 @@ int TCnamesCommand::run(int argc, char** argv) {
     // Both are made before either is written, so a failure writes nothing.
     std::string rules;
     if (depfile_ && !depfile.render(namesFile_, &rules)) {
-      std::fprintf(stderr, "jmold-tag: %s: a file name holds a line break, which Make cannot read\n",
-                   namesFile_);
+      std::fprintf(stderr, kMsgLineBreak, namesFile_);
       return 1;
     }
     if (!writeIfChanged(namesFile_, names.format())) return 1;
@@ -180,14 +183,15 @@ bool TCnamesCommand::parse(int argc, char** argv) {
 bool TCnamesCommand::outputsAreNoSources() const {
   for (const char* out : {namesFile_, depfile_}) {
     if (!out) continue;
+    TCfileIdentity output(out);
     for (const char* source : sources_) {
-      if (sameFile(out, source)) {
+      if (sameFile(output, TCfileIdentity(source))) {
         std::fprintf(stderr, "jmold-tag: names: %s would replace the source %s\n", out, source);
         return false;
       }
     }
   }
-  if (depfile_ && sameFile(depfile_, namesFile_)) {
+  if (depfile_ && sameFile(TCfileIdentity(depfile_), TCfileIdentity(namesFile_))) {
     std::fprintf(stderr, "jmold-tag: names: the depfile and the names file are one: %s\n",
                  depfile_);
     return false;
@@ -226,8 +230,7 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
   if (!depfile) return true;
   for (const std::string& file : loaded) {
     if (!depfile->add(file)) {
-      std::fprintf(stderr, "jmold-tag: %s: a file name holds a line break, which Make cannot read\n",
-                   file.c_str());
+      std::fprintf(stderr, kMsgLineBreak, file.c_str());
       return false;
     }
   }

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "tag/TCdepfile.h"
-#include "tag/TCencoding.h"
 #include "tag/TCtagReader.h"
+#include "text/TCencoding.h"
 
 namespace {
 

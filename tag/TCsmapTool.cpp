@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "tag/TCclassFile.h"
-#include "tag/TCencoding.h"
 #include "tag/TCmapReader.h"
 #include "tag/TCsmap.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtagTool.h"
 #include "tag/TCtrace.h"
+#include "text/TCencoding.h"
 #include "text/TCfile.h"
 
 namespace {
@@ -121,7 +121,7 @@ int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
   std::string_view package = packagePath(cls.className());
   TCtrace::FrameFile from{nullptr, nullptr};
   if (cls.sourceFile().empty() || !sourceOf(trace, cls.sourceFile(), package, &from)) {
-    return 1;  // compiled from a file jmold did not write, or not to be told
+    return 1;  // from a file jmold did not write, or from one of several alike
   }
   const Map& map = mapFor(*from.path, package, *from.tags, path);
   if (!map.ok) return 0;

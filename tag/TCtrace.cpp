@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "tag/TCencoding.h"
+#include "text/TCencoding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // stack-trace frames, each found after a build tool's tags.
 #include "tag/TCtraceLine.h"
 
-#include "tag/TCencoding.h"
+#include "text/TCencoding.h"
 #include "text/TCstring.h"
 
 namespace {

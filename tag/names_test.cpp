@@ -10,18 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
-
-const std::string kRule = std::string(80, '-') + "\n";
-// "関数名変更数\t" and "変数名変更数\t" before each count.
-const std::string kFunctionCount = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-const std::string kVariableCount = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-
-std::string namesFile(const std::string& functions, const std::string& variables) {
-  return kRule + kFunctionCount + functions + kRule + kVariableCount + variables + kRule;
-}
 
 // Uses over both sources: tick 2, tock 1 (functions); hits 3, misses 2, Zeta 1,
 // score 1, and extra 1 with -dEXTRA (variables). The header of B reserves the
@@ -74,11 +65,11 @@ TEST_F(NamesTest, MostUsedNamesGetTheShortestNames) {
   const Case kCases[] = {
       {"plain: B is skipped as reserved in a header of B.java",
        {},
-       namesFile("2\n\ttick -> _\n\ttock -> A\n",
+       RunTool::mapFile("2\n\ttick -> _\n\ttock -> A\n",
                  "4\n\tZeta   -> C\n\thits   -> _\n\tmisses -> A\n\tscore  -> D\n")},
       {"-r and -d act as they do for jmold",
        {"-r_", "-dEXTRA"},
-       namesFile("2\n\ttick -> A\n\ttock -> B\n",
+       RunTool::mapFile("2\n\ttick -> A\n\ttock -> B\n",
                  "5\n\tZeta   -> D\n\textra  -> E\n\thits   -> A\n\tmisses -> C\n\tscore  -> F\n")},
   };
   for (const Case& c : kCases) {
@@ -159,6 +150,15 @@ TEST_F(NamesTest, FailuresWriteNothing) {
     EXPECT_EQ(kOld, tool_.read("p.d"));
     EXPECT_EQ(kA, tool_.read("src/A.java"));
   }
+}
+
+// Before either is made, two spellings of one path are still one file: the depfile
+// must not be written over the names file just saved.
+TEST_F(NamesTest, DepfileAndNamesFileNotYetMadeAreOne) {
+  EXPECT_EQ(1, names({"-o", "new.names", "--depfile", "./new.names", "src/A.java"}));
+  EXPECT_EQ("jmold-tag: names: the depfile and the names file are one: ./new.names\n",
+            tool_.errors());
+  EXPECT_EQ(RunTool::kNoFile, tool_.read("new.names"));
 }
 
 // examples/program: Util.java defines $farewell() before $greet(), Main.java calls

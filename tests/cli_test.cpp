@@ -8,14 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
-
-// "引数が足りません。\n"
-const char kMsgTooFew[] =
-    "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B\n";
 
 struct UsageCase {
   const char* what;
@@ -43,9 +38,24 @@ TEST(CommandLine, UsageEndsWithStatus255) {
     RunTool tool;
     ASSERT_TRUE(tool.write("in.java", "a\r\n"));
     EXPECT_EQ(255, tool.run(c.args));
-    EXPECT_EQ(RunTool::banner() + (c.tooFew ? kMsgTooFew : "") + RunTool::usage(), tool.console());
+    EXPECT_EQ(RunTool::banner() + (c.tooFew ? Messages::kMsgTooFew : "") + RunTool::usage(),
+              tool.console());
     EXPECT_EQ("in.java", tool.listing());  // nothing written
   }
+}
+
+// Runs "switches... in.java out.java" on a one-line source and checks a complete
+// run whose second output line is line.
+void expectConverted(const std::vector<std::string>& switches, const char* source,
+                     const char* line) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("in.java", source));
+  std::vector<std::string> args = switches;
+  args.push_back("in.java");
+  args.push_back("out.java");
+  EXPECT_EQ(0, tool.run(args));
+  EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
+  EXPECT_EQ(RunTool::crlf({"", line}), tool.read("out.java"));
 }
 
 // One source line naming every macro the switches may define; an undefined name
@@ -71,22 +81,9 @@ const DefineCase kDefineCases[] = {
 TEST(CommandLine, DefineSwitches) {
   for (const DefineCase& c : kDefineCases) {
     SCOPED_TRACE(c.switches.back());
-    RunTool tool;
-    ASSERT_TRUE(tool.write("in.java", "DEBUG,LEVEL,h,X"));
-    std::vector<std::string> args = c.switches;
-    args.push_back("in.java");
-    args.push_back("out.java");
-    EXPECT_EQ(0, tool.run(args));
-    EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
-    EXPECT_EQ(RunTool::crlf({"", c.line}), tool.read("out.java"));
+    expectConverted(c.switches, "DEBUG,LEVEL,h,X", c.line);
   }
 }
-
-// "不明なスイッチです %s\n"
-const char kMsgUnknownSwitch[] =
-    "\x95s\x96\xBE\x82\xC8\x83X\x83"
-    "C\x83"
-    "b\x83`\x82\xC5\x82\xB7 %s\n";
 
 struct RefusedCase {
   std::vector<std::string> args;
@@ -114,7 +111,8 @@ TEST(CommandLine, UnknownSwitchIsRefused) {
     ASSERT_TRUE(tool.write("in.java", "a\r\n"));
     ASSERT_TRUE(tool.write("out.java", "old"));
     EXPECT_EQ(255, tool.run(c.args));
-    EXPECT_EQ(RunTool::banner() + RunTool::format(kMsgUnknownSwitch, c.named) + RunTool::usage(),
+    EXPECT_EQ(RunTool::banner() + RunTool::format(Messages::kMsgUnknownSwitch, c.named) +
+                  RunTool::usage(),
               tool.console());
     EXPECT_EQ("in.java|out.java", tool.listing());
     EXPECT_EQ("a\r\n", tool.read("in.java"));
@@ -156,26 +154,9 @@ const ReserveCase kReserveCases[] = {
 TEST(CommandLine, ReserveAndNamesFileSwitches) {
   for (const ReserveCase& c : kReserveCases) {
     SCOPED_TRACE(c.line);
-    RunTool tool;
-    ASSERT_TRUE(tool.write("in.java", "$f(); $g(); $a = $b;"));
-    std::vector<std::string> args = c.switches;
-    args.push_back("in.java");
-    args.push_back("out.java");
-    EXPECT_EQ(0, tool.run(args));
-    EXPECT_EQ(RunTool::started("in.java", "out.java") + RunTool::finished(), tool.maskedConsole());
-    EXPECT_EQ(RunTool::crlf({"", c.line}), tool.read("out.java"));
+    expectConverted(c.switches, "$f(); $g(); $a = $b;", c.line);
   }
 }
-
-// "入力ファイルと同じです %s\n"
-const char kMsgSameAsInput[] =
-    "\x93\xFC\x97\xCD\x83t\x83@\x83"
-    "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
-// "出力ファイルが重複しています %s\n"
-const char kMsgDuplicate[] =
-    "\x8Fo\x97\xCD\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x8F"
-    "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
 
 struct SameFileCase {
   std::vector<std::string> args;
@@ -186,15 +167,16 @@ struct SameFileCase {
 // In the folder: in.java, its hard link hard.java, its symbolic link soft.java,
 // an old out.java and an empty folder sub.
 const SameFileCase kSameFileCases[] = {
-    {{"in.java", "o.java", "in.java"}, kMsgSameAsInput, "in.java"},
-    {{"in.java", "./in.java"}, kMsgSameAsInput, "./in.java"},
-    {{"in.java", "hard.java"}, kMsgSameAsInput, "hard.java"},
-    {{"in.java", "o.java", "o.tag", "soft.java"}, kMsgSameAsInput, "soft.java"},
-    {{"soft.java", "o.java", "in.java"}, kMsgSameAsInput, "in.java"},
-    {{"in.java", "o.java", "o.java"}, kMsgDuplicate, "o.java"},  // neither exists yet
-    {{"in.java", "out.java", "sub/../out.java"}, kMsgDuplicate, "sub/../out.java"},
-    {{"in.java", "o.java", "o.tag", "sub/../o.tag"}, kMsgDuplicate, "sub/../o.tag"},
-    {{"in.java", "o.java", "o.tag", "./o.java"}, kMsgDuplicate, "./o.java"},
+    {{"in.java", "o.java", "in.java"}, Messages::kMsgSameAsInput, "in.java"},
+    {{"in.java", "./in.java"}, Messages::kMsgSameAsInput, "./in.java"},
+    {{"in.java", "hard.java"}, Messages::kMsgSameAsInput, "hard.java"},
+    {{"in.java", "o.java", "o.tag", "soft.java"}, Messages::kMsgSameAsInput, "soft.java"},
+    {{"soft.java", "o.java", "in.java"}, Messages::kMsgSameAsInput, "in.java"},
+    // Neither exists yet.
+    {{"in.java", "o.java", "o.java"}, Messages::kMsgDuplicateOutput, "o.java"},
+    {{"in.java", "out.java", "sub/../out.java"}, Messages::kMsgDuplicateOutput, "sub/../out.java"},
+    {{"in.java", "o.java", "o.tag", "sub/../o.tag"}, Messages::kMsgDuplicateOutput, "sub/../o.tag"},
+    {{"in.java", "o.java", "o.tag", "./o.java"}, Messages::kMsgDuplicateOutput, "./o.java"},
 };
 
 TEST(CommandLine, OutputOverInputOrTwiceIsRefused) {

@@ -14,20 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 
 // "jmold ver.0.10.5 2005/11/03   By.ぽこな\n" in UTF-8
 const char kBannerUtf8[] =
     "jmold ver.0.10.5 2005/11/03   By.\xE3\x81\xBD\xE3\x81\x93\xE3\x81\xAA\n";
-// "引数が足りません。\n" in UTF-8 and in Shift-JIS
+// "引数が足りません。\n" in UTF-8
 const char kTooFewUtf8[] =
     "\xE5\xBC\x95\xE6\x95\xB0\xE3\x81\x8C\xE8\xB6\xB3\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82"
     "\x93\xE3\x80\x82\n";
-const char kTooFewSjis[] =
-    "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B\n";
 // "入力 %s\n" and "ファイルが開けません %s\n" in UTF-8
 const char kInputUtf8[] = "\xE5\x85\xA5\xE5\x8A\x9B %s\n";
 const char kCannotOpenUtf8[] =
@@ -171,7 +168,7 @@ TEST(Console, PipeKeepsShiftJis) {
     SCOPED_TRACE(locale);
     Console c = run(tool.dir(), {}, locale, false);
     EXPECT_EQ(255, c.status);
-    EXPECT_EQ(RunTool::banner() + kTooFewSjis + RunTool::usage(), c.bytes);
+    EXPECT_EQ(RunTool::banner() + Messages::kMsgTooFew + RunTool::usage(), c.bytes);
   }
 }
 

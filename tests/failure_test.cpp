@@ -9,21 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/RunTool.h"
-
-// The out-of-memory case needs a small address space, where a sanitizer runtime
-// cannot even start. The tests share the tool's compile options, so they see the
-// same sanitizer macros.
-#if defined(__SANITIZE_ADDRESS__)
-#define JMOLD_E2E_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JMOLD_E2E_SANITIZED 1
-#endif
-#endif
-#ifndef JMOLD_E2E_SANITIZED
-#define JMOLD_E2E_SANITIZED 0
-#endif
+#include "tests/support/RunTool.h"
 
 namespace {
 
@@ -32,10 +18,8 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 const char kSource[] = "a\r\nb";
 const std::string kOut = RunTool::lines("|a|b");
 const std::string kTag = RunTool::tags("Main.java", "0 1 2");
-const std::string kRule80 = std::string(80, '-') + "\n";
-// "関数名変更数\t0\n", "変数名変更数\t0\n": the map of a run without markers.
-const std::string kMap = kRule80 + "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kRule80 +
-                         "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kRule80;
+// The map of a run without markers.
+const std::string kMap = RunTool::mapFile("0\n", "0\n");
 // Results of an earlier run that a failure must leave alone.
 const Files kOld = {
     {"out.java", "old out\r\n"}, {"out.tag", "old tag\r\n"}, {"out.map", "old map\n"}};
@@ -278,7 +262,7 @@ TEST(Failure, EndlessIncludeStopsAtLoadLimit) {
 }
 
 TEST(Failure, OutOfMemoryEndsWithMessage) {
-  if (JMOLD_E2E_SANITIZED) GTEST_SKIP() << "a sanitizer runtime cannot run in 64 MiB";
+  if (RunTool::kSanitized) GTEST_SKIP() << "a sanitizer runtime cannot run in 64 MiB";
   // 48 MiB of source cannot be held in a 64 MiB address space.
   std::string line = std::string(79, 'a') + "\r\n";
   std::string source;

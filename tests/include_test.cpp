@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 

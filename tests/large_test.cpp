@@ -6,18 +6,7 @@
 
 #include <string>
 
-#include "tests/RunTool.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define JMOLD_E2E_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JMOLD_E2E_SANITIZED 1
-#endif
-#endif
-#ifndef JMOLD_E2E_SANITIZED
-#define JMOLD_E2E_SANITIZED 0
-#endif
+#include "tests/support/RunTool.h"
 
 namespace {
 
@@ -76,7 +65,7 @@ TEST(Large, BuiltExpansionsMeetTheSizeGuard) {
     RunTool::Limits limits;
     // A sanitizer runtime cannot run in a small address space; there the
     // message alone is checked.
-    if (!JMOLD_E2E_SANITIZED) limits.addressSpaceBytes = 512ll << 20;
+    if (!RunTool::kSanitized) limits.addressSpaceBytes = 512ll << 20;
     EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}, limits));
     EXPECT_EQ(RunTool::started("Main.java", "out.java") +
                   RunTool::format(Messages::kMsgExpansionSize, "Main.java", 2) +

@@ -5,19 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 
 namespace {
-
-const std::string kMapRule = std::string(80, '-') + "\n";
-// "関数名変更数\t" and "変数名変更数\t" before each count.
-const std::string kFunctionCount = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-const std::string kVariableCount = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-
-// Map bytes from the two lists, each given as its count and its rename lines.
-std::string mapFile(const std::string& functions, const std::string& variables) {
-  return kMapRule + kFunctionCount + functions + kMapRule + kVariableCount + variables + kMapRule;
-}
 
 struct MapRun {
   RunTool tool;
@@ -38,7 +28,7 @@ TEST(RenameMap, GameExampleWritesEightLines) {
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(RunTool::started("Main.java", "out.java") + RunTool::finished(),
             run.tool.maskedConsole());
-  EXPECT_EQ(mapFile("2\n\tdrawAll -> _\n\tinit    -> A\n", "1\n\tscore -> _\n"),
+  EXPECT_EQ(RunTool::mapFile("2\n\tdrawAll -> _\n\tinit    -> A\n", "1\n\tscore -> _\n"),
             run.tool.read("out.map"));
   EXPECT_EQ(RunTool::lines("|class Game {|  int _;|  void _(Graphics g) { _ = 0; }|"
                            "  void A() { }|}"),
@@ -73,7 +63,7 @@ TEST(RenameMap, ListsInCodeOrderAligned) {
     SCOPED_TRACE(c.what);
     MapRun run(c.source);
     EXPECT_EQ(0, run.status);
-    EXPECT_EQ(mapFile(c.functions, c.variables), run.tool.read("out.map"));
+    EXPECT_EQ(RunTool::mapFile(c.functions, c.variables), run.tool.read("out.map"));
   }
 }
 
@@ -82,7 +72,7 @@ TEST(RenameMap, ExistingMapReplaced) {
   ASSERT_TRUE(tool.write("Main.java", "$x;"));
   ASSERT_TRUE(tool.write("out.map", std::string(5000, '#') + "\n"));
   EXPECT_EQ(0, tool.run({"Main.java", "out.java", "out.tag", "out.map"}));
-  EXPECT_EQ(mapFile("0\n", "1\n\tx -> _\n"), tool.read("out.map"));
+  EXPECT_EQ(RunTool::mapFile("0\n", "1\n\tx -> _\n"), tool.read("out.map"));
 }
 
 // Each row: a source and its converted output, with its tag numbers.
@@ -150,7 +140,7 @@ TEST(RenameMarkers, ReservePragmaOnLastLineOfInclude) {
   ASSERT_TRUE(tool.write("Main.java", "#include \"r.h\"\r\n$b; $a;"));
   EXPECT_EQ(0, tool.run({"Main.java", "out.java", "out.tag", "out.map"}));
   EXPECT_EQ(RunTool::lines("||_;|||B; _;"), tool.read("out.java"));
-  EXPECT_EQ(mapFile("0\n", "2\n\ta -> _\n\tb -> B\n"), tool.read("out.map"));
+  EXPECT_EQ(RunTool::mapFile("0\n", "2\n\ta -> _\n\tb -> B\n"), tool.read("out.map"));
 }
 
 }  // namespace

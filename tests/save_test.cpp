@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/RunTool.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/Messages.h"
 
 namespace {
@@ -26,12 +26,7 @@ const int kNobody = 65534;
 // "a" gives the empty first line, "a" and the driver's empty last line.
 const char kSource[] = "a\r\n";
 const char kOutput[] = "\r\na\r\n";
-const char kMapRule[] =
-    "--------------------------------------------------------------------------------\n";
-// "関数名変更数\t0\n", "変数名変更数\t0\n"
-const std::string kEmptyMap = std::string(kMapRule) +
-                              "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kMapRule +
-                              "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t0\n" + kMapRule;
+const std::string kEmptyMap = RunTool::mapFile("0\n", "0\n");
 
 std::string started(const std::string& out = "out.java") {
   return RunTool::started("Main.java", out);

@@ -59,10 +59,12 @@ run() {
     fail "$*"
   fi
 }
-# The sources whose jmold ran in the last command, relative to $src: jmold-tag run
-# prints jmold's console in UTF-8, and jmold names its input after "入力 ".
+# The sources whose jmold ran in the last command, relative to $src: each recipe
+# prints "Converting SOURCE with jmold" (CMake and Ant the path below the source
+# folder, Make the path as given), and jmold-tag run -q nothing on success.
 converted() {
-  sed -n "s|^.*入力 $src/||p" "$log" | sort | tr '\n' ' ' | sed 's/ $//'
+  sed -n "s|^.*Converting \($src/\)\{0,1\}\(.*\) with jmold\$|\2|p" "$log" |
+    sort | tr '\n' ' ' | sed 's/ $//'
 }
 expect_converted() {
   local want=$1 what=$2 got

@@ -26,6 +26,29 @@ class Messages {
   // "メモリが足りません\n"
   static constexpr char kMsgNoMemory[] =
       "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+  // The command line's, before anything is read.
+  // "引数が足りません。\n"
+  static constexpr char kMsgTooFew[] =
+      "\x88\xF8\x90\x94\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+      "B\n";
+  // "不明なスイッチです %s\n"
+  static constexpr char kMsgUnknownSwitch[] =
+      "\x95s\x96\xBE\x82\xC8\x83X\x83"
+      "C\x83"
+      "b\x83`\x82\xC5\x82\xB7 %s\n";
+  // "入力ファイルと同じです %s\n"
+  static constexpr char kMsgSameAsInput[] =
+      "\x93\xFC\x97\xCD\x83t\x83@\x83"
+      "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7 %s\n";
+  // "出力ファイルが重複しています %s\n"
+  static constexpr char kMsgDuplicateOutput[] =
+      "\x8Fo\x97\xCD\x83t\x83@\x83"
+      "C\x83\x8B\x82\xAA\x8F"
+      "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %s\n";
+  // "名前ファイルが不正です %s :%d\n"
+  static constexpr char kMsgBadNamesFile[] =
+      "\x96\xBC\x91O\x83t\x83@\x83"
+      "C\x83\x8B\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
 
   // The engine's, naming the file and line of the fault (and, for an include, the
   // name as written).
@@ -64,6 +87,13 @@ class Messages {
   static constexpr char kMsgExpansionCount[] =
       "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xBD\x82\xB7\x82\xAC"
       "\x82\xDC\x82\xB7 %s :%d\n";
+  // "名前ファイルにない名前です %s :%d  \"%s\"\n"
+  static constexpr char kMsgNotInNamesFile[] =
+      "\x96\xBC\x91O\x83t\x83@\x83"
+      "C\x83\x8B\x82\xC9\x82\xC8\x82\xA2\x96\xBC\x91O\x82\xC5\x82\xB7 %s :%d  \"%s\"\n";
+  // "予約された名前です %s :%d  \"%s\"\n"
+  static constexpr char kMsgReservedName[] =
+      "\x97\x5C\x96\xF1\x82\xB3\x82\xEA\x82\xBD\x96\xBC\x91O\x82\xC5\x82\xB7 %s :%d  \"%s\"\n";
   // "マクロの展開が大きすぎます %s :%d\n"
   static constexpr char kMsgExpansionSize[] =
       "\x83}\x83N\x83\x8D\x82\xCC\x93W\x8AJ\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC"
