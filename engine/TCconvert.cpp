@@ -146,10 +146,13 @@ void TCconvert::skipToLineBreak() {
 
 void TCconvert::emitEnd() { emitLineBreak(Break::End); }
 
+// The pending output holds no line feed (see completeLines), so it is the line.
 void TCconvert::emitLineBreak(Break kind) {
   notePendingStart();
-  pending_.push_back('\n');
-  completeLines(pending_.size() - 1, kind);
+  output_->appendLine(pending_.data(), pending_.size());
+  appendTagLine(kind == Break::End ? lineNumber_ : kind == Break::Text ? pendingLine_ : lineNumber_ - 1);
+  pendingLine_ = lineNumber_;
+  pending_.clear();
 }
 
 void TCconvert::emit(const TCstring& text) {
@@ -195,11 +198,27 @@ void TCconvert::completeLines(size_t from, Break kind, const std::vector<Break>*
   if (start) pending_.erase(0, start);
 }
 
-// "name\t" for line 0, else "name\t:n".
+// "name\t" for line 0, else "name\t:n". Most tag lines number the line after the
+// last one: its digits are counted up in place.
 void TCconvert::appendTagLine(int n) {
   if (tagPrefix_.empty()) {
     tagPrefix_.assign(input_->name());
     tagPrefix_.push_back('\t');
+  }
+  if (n > 1 && n - 1 == tagNumber_) {
+    char* first = tagDigits_ + 1;
+    char* p = tagDigits_ + tagDigitCount_;
+    while (p > first && *--p == '9') *p = '0';
+    if (*p == '0' && p == first && tagDigits_[1] == '0') {
+      // Every digit was a nine: one digit more.
+      tagDigits_[1] = '1';
+      tagDigits_[tagDigitCount_++] = '0';
+    } else {
+      ++*p;
+    }
+    tagNumber_ = n;
+    tag_->appendLine(tagPrefix_.data(), tagPrefix_.size(), tagDigits_, tagDigitCount_);
+    return;
   }
   char digits[16];
   char* end = digits + sizeof digits;
@@ -214,6 +233,9 @@ void TCconvert::appendTagLine(int n) {
     *--p = ':';
   }
   tag_->appendLine(tagPrefix_.data(), tagPrefix_.size(), p, static_cast<size_t>(end - p));
+  tagNumber_ = n > 0 ? n : -1;
+  tagDigitCount_ = static_cast<size_t>(end - p);
+  std::memcpy(tagDigits_, p, tagDigitCount_);
 }
 
 void TCconvert::printAt(const char* format) const {

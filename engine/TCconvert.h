@@ -231,6 +231,10 @@ class TCconvert {
   TCstring token_;
   std::string pending_;   // emitted text not yet ended by a line feed, as bytes
   std::string tagPrefix_;  // "name\t", the front of every tag line of this text
+  // The number part (":n") of the last tag line with a positive n, and that n.
+  int tagNumber_ = -1;
+  char tagDigits_[16] = {};
+  size_t tagDigitCount_ = 0;
   int lineNumber_ = 0;
   int pendingLine_ = 0;   // the line counter when the pending output's first code came
   bool marker_ = false;   // the last token is the marker of a new source line
