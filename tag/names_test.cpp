@@ -66,11 +66,12 @@ TEST_F(NamesTest, MostUsedNamesGetTheShortestNames) {
       {"plain: B is skipped as reserved in a header of B.java",
        {},
        RunTool::mapFile("2\n\ttick -> _\n\ttock -> A\n",
-                 "4\n\tZeta   -> C\n\thits   -> _\n\tmisses -> A\n\tscore  -> D\n")},
+                        "4\n\tZeta   -> C\n\thits   -> _\n\tmisses -> A\n\tscore  -> D\n")},
       {"-r and -d act as they do for jmold",
        {"-r_", "-dEXTRA"},
-       RunTool::mapFile("2\n\ttick -> A\n\ttock -> B\n",
-                 "5\n\tZeta   -> D\n\textra  -> E\n\thits   -> A\n\tmisses -> C\n\tscore  -> F\n")},
+       RunTool::mapFile(
+           "2\n\ttick -> A\n\ttock -> B\n",
+           "5\n\tZeta   -> D\n\textra  -> E\n\thits   -> A\n\tmisses -> C\n\tscore  -> F\n")},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

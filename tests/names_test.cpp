@@ -11,8 +11,8 @@
 namespace {
 
 // The program's names: more than this source uses.
-const std::string kNames = RunTool::mapFile("2\n\tfarewell -> A\n\tgreet    -> _\n",
-                                   "2\n\tcount -> Q\n\tunused -> _\n");
+const std::string kNames =
+    RunTool::mapFile("2\n\tfarewell -> A\n\tgreet    -> _\n", "2\n\tcount -> Q\n\tunused -> _\n");
 
 TEST(NamesFile, MarkedNamesTakeTheirNamesFromTheFile) {
   for (const char* letter : {"-m", "-M"}) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RunTool.h"
 #include "tests/support/Messages.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 

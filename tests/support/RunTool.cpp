@@ -306,6 +306,6 @@ std::string RunTool::mapFile(const std::string& functions, const std::string& va
   // "関数名変更数\t", "変数名変更数\t"
   const char functionCount[] = "\x8A\xD6\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
   const char variableCount[] = "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
-  return rule + "\n" + functionCount + functions + rule + "\n" + variableCount + variables +
-         rule + "\n";
+  return rule + "\n" + functionCount + functions + rule + "\n" + variableCount + variables + rule +
+         "\n";
 }
