@@ -104,9 +104,10 @@ class TCconvert {
 
   // Tokenizer pieces.
   Scan scan();
-  // Takes the next source line. Taken raw, its bytes are decoded only when the
-  // tokenizer first looks at them (see materialize), so plain source text can go
-  // to the output as the bytes it was read as.
+  // Takes the next source line. Taken raw, its bytes are read as bytes wherever
+  // the scans can (plain text, ASCII tokens, comments, inactive sections, call
+  // arguments) and decoded only where a rule needs the codes (see materialize),
+  // so source text goes to the output as the bytes it was read as.
   bool takeLine(bool raw);
   void materialize();
   // The code the raw bytes from p decode to first (p before rawEnd_), -1 when a
