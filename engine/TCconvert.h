@@ -194,6 +194,10 @@ class TCconvert {
   bool emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse);
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   void collectArguments();
+  const TCdefExpansion* callPlan(const TCdefEntry* entry);
+  bool checkArguments(const TCdefExpansion& plan);
+  void substitute(const TCstring& value, const TCdefExpansion& plan, TCstring* result,
+                  uint64_t limit) const;
   void keepArgument();
   bool collectRawArguments(int* depth);
   bool bindParameters(const TCstring& params);

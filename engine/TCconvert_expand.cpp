@@ -46,12 +46,20 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
     return Expansion::Failed;
   }
   collectArguments();
-  if (!bindParameters(*params)) return Expansion::Failed;
   TCstring& result = call_.result;
   result.dropFront(result.length());
-  // Substitution stops as soon as the result outgrows what the size guard still
-  // allows, so a value that repeats a long argument fails before it is built.
-  substitute(*value, &result, kMaxRunCodes - runCodes_);
+  // A plan is made from the second call on, as the known bytes are.
+  bool planned = fastPaths_ && (known.entry->expansion || known.entry->uses++ != 0);
+  if (planned) {
+    const TCdefExpansion* plan = callPlan(known.entry);
+    if (!checkArguments(*plan)) return Expansion::Failed;
+    substitute(*value, *plan, &result, kMaxRunCodes - runCodes_);
+  } else {
+    if (!bindParameters(*params)) return Expansion::Failed;
+    // Substitution stops as soon as the result outgrows what the size guard still
+    // allows, so a value that repeats a long argument fails before it is built.
+    substitute(*value, &result, kMaxRunCodes - runCodes_);
+  }
   if (!countExpansion(result.length())) return Expansion::Failed;
   line_.prepend(&result);
   return Expansion::Replaced;
@@ -125,6 +133,7 @@ const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_
   x.macroGeneration = mg;
   x.enumGeneration = eg;
   x.plain = false;
+  x.planned = false;
   x.bytes.clear();
   if (depth > kMaxPlainDepth) return nullptr;
   const char16_t* p = entry->value.data();
@@ -273,6 +282,98 @@ bool TCconvert::collectRawArguments(int* depth) {
   raw_ = p;
   if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
   return closed;
+}
+
+// The call plan of a definition with parameters, made once per table state: the
+// parameter text parsed as bindParameters parses it, and every name of the value
+// that names a parameter tied to the argument the last binding of that name gives.
+const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
+  std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
+  uint64_t mg = macros_->generation(), eg = enums_->generation();
+  if (!slot) slot = std::make_unique<TCdefExpansion>();
+  TCdefExpansion& x = *slot;
+  if (x.macroGeneration == mg && x.enumGeneration == eg && x.planned) return &x;
+  if (x.macroGeneration != mg || x.enumGeneration != eg) x.plain = false;
+  x.macroGeneration = mg;
+  x.enumGeneration = eg;
+  x.paramNames.clear();
+  x.paramAtClose.clear();
+  x.segments.clear();
+  const TCstring& params = entry->params;
+  uint32_t pos = 0, length = params.length();
+  for (;;) {
+    std::u16string name;
+    while (pos < length) {
+      uint32_t c = params.at(pos);
+      if (c == ')') break;
+      ++pos;
+      if (c == ',') break;
+      if (!TCstring::isBlank(c) && c != '(') name.push_back(static_cast<char16_t>(c));
+    }
+    bool atClose = pos >= length || params.at(pos) == ')';
+    bool last = atClose && name.empty();
+    x.paramNames.push_back(std::move(name));
+    x.paramAtClose.push_back(atClose);
+    if (last) break;
+  }
+  const char16_t* p = entry->value.data();
+  uint32_t n = entry->value.length(), i = 0, textFrom = 0;
+  size_t bound = x.paramNames.size() - 1;  // the names a successful call binds
+  while (i < n) {
+    if (!TCstring::isIdentifierStart(p[i])) {
+      while (i < n && !TCstring::isIdentifierStart(p[i])) ++i;
+      continue;
+    }
+    uint32_t begin = i;
+    while (i < n && TCstring::isIdentifierPart(p[i])) ++i;
+    std::u16string_view word(p + begin, i - begin);
+    size_t arg = bound;
+    for (size_t k = bound; k-- > 0;) {
+      if (x.paramNames[k] == word) {
+        arg = k;
+        break;
+      }
+    }
+    if (arg == bound) continue;
+    if (begin > textFrom) x.segments.insert(x.segments.end(), {textFrom, begin, 0});
+    x.segments.insert(x.segments.end(), {begin, i, static_cast<uint32_t>(arg) + 1});
+    textFrom = i;
+  }
+  if (n > textFrom) x.segments.insert(x.segments.end(), {textFrom, n, 0});
+  x.planned = true;
+  return &x;
+}
+
+// bindParameters against a plan: the same checks in the same order, the same
+// messages.
+bool TCconvert::checkArguments(const TCdefExpansion& plan) {
+  uint32_t n = call_.argCount;
+  for (uint32_t k = 0;; ++k) {
+    bool empty = plan.paramNames[k].empty();
+    if (k == n && plan.paramAtClose[k] && empty) return true;
+    if (k >= n) {
+      printAt(kMsgTooFew);
+      return false;
+    }
+    if (empty) {
+      printAt(kMsgMismatch);
+      return false;
+    }
+  }
+}
+
+// substitute() by the plan: the same result, with the same stop once it has
+// outgrown the limit.
+void TCconvert::substitute(const TCstring& value, const TCdefExpansion& plan, TCstring* result,
+                           uint64_t limit) const {
+  const std::vector<uint32_t>& s = plan.segments;
+  for (size_t i = 0; i < s.size() && result->length() <= limit; i += 3) {
+    if (s[i + 2] == 0) {
+      result->appendSlice(value, s[i], s[i + 1]);
+    } else {
+      result->append(&call_.args[s[i + 2] - 1]);
+    }
+  }
 }
 
 // Binds the names of the parameter text "(a, b)" to the arguments in order. Blanks

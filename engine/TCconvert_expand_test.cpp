@@ -110,6 +110,9 @@ const FailureCase kFailures[] = {
     {"#define F(a) [a]\nF(1", Messages::kMsgTooFewArgs, 2},  // begun, not complete
     {"#define G(a,b,c) a\nG(1,2,3,4)", Messages::kMsgArgsMismatch, 2},
     {"#define G(a,,b) a\nG(1,2,3)", Messages::kMsgArgsMismatch, 2},  // empty name
+    // Later calls of a macro are checked as the first one is.
+    {"#define G(a,b,c) a\nG(1,2,3) G(1,2,3) G(1)", Messages::kMsgTooFewArgs, 2},
+    {"#define G(a,b,c) a\nG(1,2,3) G(1,2,3) G(1,2,3,4)", Messages::kMsgArgsMismatch, 2},
     // The counter names the line the offending token stood on.
     {"#define F(a,b) a\nF(1,\n2) F (3)", Messages::kMsgBadCall, 3},
 };

@@ -105,6 +105,11 @@ FRAGMENTS = [
     b'#define EN enum', b'#define D $d', b'#define H #', b'#define FN F', b'#define X2 X',
     b'SL', b'ST', b'K', b'W', b'SP', b'N', b'NN', b'BS', b'Q', b'LQ', b'EN', b'D', b'H', b'FN',
     b'X2', b'SL*', b'ST/', b'K\xB1', b'W\x82\xA0', b'SP ', b'BS"', b'FN(2)', b'#undefine N',
+    # parameter lists and calls that bind, miss or repeat names, called again and again
+    b'#define P(a,,b) a b', b'#define PQ( a b ) [ab]', b'#define PD(a,a) a', b'#define PE() e',
+    b'#define PS(x) "x" x', b'#define PN(n) n N n', b'P(1)', b'P(1,2)', b'P(1,2,3)', b'PQ(1)',
+    b'PQ()', b'PD(1,2)', b'PD(1)', b'PE()', b'PE(1)', b'PS(q)', b'PN(1)', b'PN(PN(2))',
+    b'F()', b'F(1,2)', b'G(1)', b'G(1,2,3)',
 ]
 ENDS = [b'\n', b'\r\n', b'\r', b'\n\r', b'']
 

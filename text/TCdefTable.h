@@ -28,6 +28,15 @@ struct TCdefExpansion {
   uint64_t codes = 0;            // codes those expansions put in front of the line
   uint32_t lastStart = 0;        // first code of the last token that may join
                                  // what follows (0: none may)
+  // For a definition with parameters, its call plan: the parameter names in the
+  // order a call binds them, up to the empty one that ends the list (with
+  // whether each stands before the closing parenthesis), and the value as
+  // segments of three numbers: begin, end, and 0 for text of the value or 1 + the
+  // index of the argument that replaces it.
+  bool planned = false;
+  std::vector<std::u16string> paramNames;
+  std::vector<bool> paramAtClose;
+  std::vector<uint32_t> segments;
 };
 
 struct TCdefEntry {
