@@ -1,6 +1,6 @@
 // driver/TCconsole.cpp: a stdio stream (fopencookie) in place of stdout that
-// converts each complete line (TCencoding) before writing it to the
-// terminal. Only main() attaches it.
+// converts each complete line with a TCencoding before writing it to the terminal.
+// Only main() attaches it.
 #include "driver/TCconsole.h"
 
 #include <langinfo.h>
@@ -29,13 +29,9 @@ bool writeAll(const char* bytes, size_t size) {
   return true;
 }
 
-}  // namespace
-
-TCconsole::TCconsole() = default;
-
-TCconsole::~TCconsole() { detach(); }
-
-bool TCconsole::isShiftJis(const char* codeset) {
+// True for the names glibc gives Shift-JIS and its Windows form: there the bytes
+// go out as printed.
+bool isShiftJis(const char* codeset) {
   static const char* const kNames[] = {"SHIFT_JIS",   "SHIFT-JIS",  "SJIS",
                                        "MS_KANJI",    "CSSHIFTJIS", "CP932",
                                        "WINDOWS-31J", "IBM-943",    "SHIFT_JISX0213"};
@@ -44,6 +40,12 @@ bool TCconsole::isShiftJis(const char* codeset) {
   }
   return false;
 }
+
+}  // namespace
+
+TCconsole::TCconsole() = default;
+
+TCconsole::~TCconsole() { detach(); }
 
 void TCconsole::attach() {
   if (stream_ || !isatty(1)) return;

@@ -29,9 +29,6 @@ class TCconsole {
   // Converts and writes what is pending, then restores stdout. Safe to repeat.
   void detach();
 
-  // True for the names glibc gives Shift-JIS and its Windows form.
-  static bool isShiftJis(const char* codeset);
-
  private:
   // The character set of the locale the environment names, read with the
   // locale set from it; the locale is "C" again afterwards.

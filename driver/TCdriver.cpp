@@ -98,9 +98,10 @@ int TCdriver::run(int argc, char** argv) {
 int TCdriver::runGuarded(int argc, char** argv) {
   TCtime start;
   TCdefTable macros;
+  macros_ = &macros;
   std::fputs(kBanner, stdout);
   std::fputs(kRule, stdout);
-  Scan scan = scanArguments(argc, argv, &macros);
+  Scan scan = scanArguments(argc, argv);
   if (scan == Scan::Version) return 0;
   if (scan != Scan::Accepted) return -1;
   if (!outFile_) {
@@ -112,7 +113,6 @@ int TCdriver::runGuarded(int argc, char** argv) {
   std::printf(kMsgOutput, outFile_);
   std::fputs(kRule, stdout);
   if (!checkOutputPaths()) return 1;
-  macros_ = &macros;
   int status = convertAndSave();
   if (status != 0) return status;
   TCtime end;
@@ -122,14 +122,14 @@ int TCdriver::runGuarded(int argc, char** argv) {
   return 0;
 }
 
-TCdriver::Scan TCdriver::scanArguments(int argc, char** argv, TCdefTable* macros) {
+TCdriver::Scan TCdriver::scanArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a[0] == '\0' || !std::strchr(kSwitchChars, a[0])) {
       fillSlot(a);
       continue;
     }
-    Scan scan = scanGroup(a, macros);
+    Scan scan = scanGroup(a);
     if (scan != Scan::Accepted) return scan;
   }
   return Scan::Accepted;
@@ -137,7 +137,7 @@ TCdriver::Scan TCdriver::scanArguments(int argc, char** argv, TCdefTable* macros
 
 // The letters of one switch group, left to right: a help letter before an
 // unknown one still wins, and d, r and m take the rest of the argument.
-TCdriver::Scan TCdriver::scanGroup(const char* arg, TCdefTable* macros) {
+TCdriver::Scan TCdriver::scanGroup(const char* arg) {
   if (std::strcmp(arg, "--help") == 0) {
     printUsage();
     return Scan::Help;
@@ -152,7 +152,7 @@ TCdriver::Scan TCdriver::scanGroup(const char* arg, TCdefTable* macros) {
         return Scan::Help;
       case 'd':
       case 'D':
-        TCrunSetup::define(p + 1, macros);
+        TCrunSetup::define(p + 1, macros_);
         return Scan::Accepted;
       case 'r':
       case 'R':

@@ -21,8 +21,8 @@ class TCdriver {
   enum class Scan { Accepted, Help, Version, Refused };
 
   int runGuarded(int argc, char** argv);
-  Scan scanArguments(int argc, char** argv, TCdefTable* macros);
-  Scan scanGroup(const char* arg, TCdefTable* macros);
+  Scan scanArguments(int argc, char** argv);
+  Scan scanGroup(const char* arg);
   void fillSlot(const char* arg);
   static void printUsage();
   // False, with its message, when an output path names the input or the file of
@@ -41,7 +41,7 @@ class TCdriver {
   // The switches' texts, pointing into argv as well.
   const char* namesFile_ = nullptr;    // the file of -m, or null
   std::vector<const char*> reserved_;  // the names of -r, in order
-  TCdefTable* macros_ = nullptr;
+  TCdefTable* macros_ = nullptr;  // the run's macro table, which -d fills
 };
 
 #endif  // JMOLD_DRIVER_TCDRIVER_H

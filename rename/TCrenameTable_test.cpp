@@ -1,5 +1,5 @@
 // rename/TCrenameTable_test.cpp: the name generator, the reserved set, the rename
-// map and its code order.
+// map and its code order (TCrenameTable_fixed_test.cpp has the fixed set).
 #include "rename/TCrenameTable.h"
 
 #include <gtest/gtest.h>
@@ -395,63 +395,6 @@ TEST(TCrenameTableScale, DoubleByteAndLongSources) {
   ASSERT_EQ(table.count(), 2u);
   EXPECT_EQ(std::string(table.entry(0)->source.narrow()), longName);
   EXPECT_EQ(std::string(table.entry(1)->source.narrow()), "\x93\xBE\x93\x5F");
-}
-
-// A table with a fixed set: the names of a program's names file.
-class TCrenameTableFixed : public ::testing::Test {
- protected:
-  void SetUp() override {
-    table.useFixedNames();
-    fixPair("greet", "_");
-    fixPair("farewell", "A");
-  }
-  bool fixPair(const char* source, const char* newName) {
-    TCstring s(source), n(newName);
-    return table.fix(&s, &n);
-  }
-  bool usedFixed(const char* name) const {
-    TCstring n(name);
-    return table.isUsedFixedName(&n);
-  }
-  TCrenameTable table;
-};
-
-TEST_F(TCrenameTableFixed, NamesComeFromTheSetAndNothingIsGenerated) {
-  EXPECT_EQ("A", renameText(&table, "farewell"));
-  EXPECT_EQ("_", renameText(&table, "greet"));
-  EXPECT_EQ("A", renameText(&table, "farewell"));
-  EXPECT_EQ(0u, table.nameCounter());
-  // The map lists what was used, with its uses.
-  ASSERT_EQ(2u, table.count());
-  EXPECT_STREQ("farewell", table.entry(0)->source.narrow());
-  EXPECT_EQ(2u, table.entry(0)->uses);
-  EXPECT_EQ(1u, table.entry(1)->uses);
-}
-
-TEST_F(TCrenameTableFixed, MissingOrReservedNameIsRefusedAndNotStored) {
-  EXPECT_EQ("<null>", renameText(&table, "other"));
-  TCstring a("A");
-  table.reserve(&a);
-  EXPECT_EQ("<null>", renameText(&table, "farewell"));
-  TCstring farewell("farewell");
-  EXPECT_EQ("A", narrowOf(table.fixedName(&farewell)));
-  EXPECT_EQ(0u, table.count());
-}
-
-TEST_F(TCrenameTableFixed, EachSourceAndEachNameOnce) {
-  EXPECT_FALSE(fixPair("greet", "B"));
-  EXPECT_FALSE(fixPair("other", "A"));
-  EXPECT_FALSE(fixPair("", "B"));
-  EXPECT_FALSE(fixPair("other", ""));
-  EXPECT_TRUE(fixPair("other", "B"));
-}
-
-TEST_F(TCrenameTableFixed, UsedFixedNameIsKnownOnlyAfterItsUse) {
-  EXPECT_FALSE(usedFixed("_"));
-  renameText(&table, "greet");
-  EXPECT_TRUE(usedFixed("_"));
-  EXPECT_FALSE(usedFixed("A"));
-  EXPECT_FALSE(usedFixed("greet"));
 }
 
 TEST(TCrenameTableUses, GeneratedEntriesCountEveryRename) {

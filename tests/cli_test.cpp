@@ -292,7 +292,7 @@ TEST(CommandLine, EmptyArgumentFillsSlot) {
 // Checks "変換時間 %2d分%2d秒%d\n": two-wide minute and second below 60, the
 // milliseconds below 1000 without leading zeros. Returns what is wrong, or "".
 std::string timeLineFault(const std::string& line) {
-  const std::string prefix = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4 ";  // "変換時間 "
+  const std::string prefix = std::string(Messages::kTimeLinePrefix) + " ";
   const std::string minute = "\x95\xAA", second = "\x95\x62";      // "分", "秒"
   auto twoWide = [](const std::string& s, size_t at) {
     if (at + 2 > s.size() || !isdigit(static_cast<unsigned char>(s[at + 1]))) return false;
@@ -316,8 +316,7 @@ TEST(CommandLine, SuccessReportsTimeAndEnd) {
   ASSERT_TRUE(tool.write("in.java", "a"));
   EXPECT_EQ(0, tool.run({"in.java", "out.java"}));
   std::string head = RunTool::started("in.java", "out.java");
-  // "終了しました\n"
-  std::string tail = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+  std::string tail = Messages::kMsgDone;
   const std::string& got = tool.console();
   ASSERT_GT(got.size(), head.size() + tail.size());
   EXPECT_EQ(head, got.substr(0, head.size()));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Messages.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 
 const std::string kExampleDir = std::string(JMOLD_SOURCE_DIR) + "/examples";
 
-// "終了しました\n" as Shift-JIS bytes: the driver's closing line after a good run.
-const char kFinished[] = "\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+// The driver's closing line after a good run.
+const std::string kFinished = Messages::kMsgDone;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -101,8 +102,8 @@ class ExampleTest : public ::testing::TestWithParam<ExampleCase> {
 TEST_P(ExampleTest, ConvertsAndMapsEveryMarkedName) {
   ASSERT_EQ(0, convert()) << readFile(path("console.txt"));
   std::string console = readFile(path("console.txt"));
-  std::string tail = sizeof kFinished - 1 <= console.size()
-                         ? console.substr(console.size() - (sizeof kFinished - 1))
+  std::string tail = kFinished.size() <= console.size()
+                         ? console.substr(console.size() - kFinished.size())
                          : console;
   EXPECT_EQ(kFinished, tail);
   // Functions and variables are renamed in order of first use (dice.h and world.h come

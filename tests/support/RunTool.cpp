@@ -18,11 +18,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
-
-// "変換時間": the start of the elapsed-time line.
-const char kTimePrefix[] = "\x95\xCF\x8A\xB7\x8E\x9E\x8A\xD4";
 
 const char* const kUsageLines[] = {
     " jmold [-h] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
@@ -226,7 +224,8 @@ std::string RunTool::maskedConsole() const {
   while (start < console_.size()) {
     size_t end = console_.find('\n', start);
     size_t stop = end == std::string::npos ? console_.size() : end;
-    if (console_.compare(start, sizeof kTimePrefix - 1, kTimePrefix) == 0) {
+    const char* prefix = Messages::kTimeLinePrefix;
+    if (console_.compare(start, std::strlen(prefix), prefix) == 0) {
       masked += kTimeLine;
     } else {
       masked.append(console_, start, stop - start);
@@ -245,10 +244,7 @@ std::string RunTool::started(const std::string& in, const std::string& out) {
   return banner() + "\x93\xFC\x97\xCD " + in + "\n" + "\x8Fo\x97\xCD " + out + "\n" + kRule;
 }
 
-std::string RunTool::finished() {
-  // "終了しました\n"
-  return std::string(kTimeLine) + "\n" + "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
-}
+std::string RunTool::finished() { return std::string(kTimeLine) + "\n" + Messages::kMsgDone; }
 
 std::string RunTool::usage() {
   std::string text;
