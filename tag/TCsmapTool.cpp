@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "tag/TCclassFile.h"
+#include "tag/TCjavaPackage.h"
 #include "tag/TCmapReader.h"
 #include "tag/TCsmap.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtagTool.h"
 #include "tag/TCtrace.h"
-#include "text/TCencoding.h"
 #include "text/TCfile.h"
 
 namespace {
@@ -35,24 +35,6 @@ std::string_view packagePath(std::string_view className) {
   return slash == std::string_view::npos ? std::string_view() : className.substr(0, slash);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-// Skips blanks and comments from *at on.
-void skipSpace(std::string_view text, size_t* at) {
-  while (*at < text.size()) {
-    if (isBlank(text[*at])) {
-      ++*at;
-    } else if (text.substr(*at, 2) == "//") {
-      *at = std::min(text.find('\n', *at), text.size());
-    } else if (text.substr(*at, 2) == "/*") {
-      size_t end = text.find("*/", *at + 2);
-      *at = end == std::string_view::npos ? text.size() : end + 2;
-    } else {
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 int TCsmapTool::run(int argc, char** argv) {
@@ -69,7 +51,7 @@ int TCsmapTool::write(int argc, char** argv) {
     return 1;
   }
   std::string package;
-  if (!packageOf(argv[0], &package)) {
+  if (!TCjavaPackage::read(argv[0], &package)) {
     std::fprintf(stderr, "jmold-tag: cannot read %s\n", argv[0]);
     return 1;
   }
@@ -138,26 +120,13 @@ int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
   return 0;
 }
 
-// The converted file a class came from, found as trace finds that of a frame. A
-// class of the default package also fits files in package folders, so when more
-// than one fits, the one that declares the class's package is taken.
+// The converted file a class came from, found as trace finds that of a frame.
 int TCsmapTool::sourceOf(const TCtrace& trace, std::string_view sourceFile,
                          std::string_view package, TCtrace::FrameFile* from) {
   std::vector<TCtrace::FrameFile> files = trace.filesForFrame(sourceFile, package);
-  int found = 0;
-  for (const TCtrace::FrameFile& file : files) {
-    if (files.size() > 1 && declaredPackage(*file.path) != package) continue;
-    *from = file;
-    ++found;
-  }
-  return found == 1;
-}
-
-const std::string& TCsmapTool::declaredPackage(const std::string& outPath) {
-  auto [found, added] = packages_.try_emplace(outPath);
-  // An unreadable file declares "\n", which no class's package is.
-  if (added && !packageOf(outPath.c_str(), &found->second)) found->second = "\n";
-  return found->second;
+  if (files.size() != 1) return 0;
+  *from = files[0];
+  return 1;
 }
 
 const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::string_view package,
@@ -179,31 +148,6 @@ const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::strin
   TCclassFile::appendModifiedUtf8(text, &map.text);
   map.ok = true;
   return map;
-}
-
-int TCsmapTool::packageOf(const char* path, std::string* package) {
-  std::string bytes;
-  if (!readAll(path, &bytes)) return 0;
-  std::string_view text = bytes;
-  size_t at = 0;
-  skipSpace(text, &at);
-  constexpr std::string_view kPackage = "package";
-  if (text.substr(at, kPackage.size()) != kPackage || at + kPackage.size() >= text.size() ||
-      !isBlank(text[at + kPackage.size()])) {
-    return 1;  // the default package
-  }
-  at += kPackage.size();
-  std::string name;
-  for (skipSpace(text, &at); at < text.size() && text[at] != ';'; skipSpace(text, &at)) {
-    name.push_back(text[at] == '.' ? '/' : text[at]);
-    ++at;
-  }
-  if (TCencoding::isUtf8(name)) {
-    *package = name;
-  } else {
-    TCencoding::appendUtf8(name, package);  // a Java file jmold wrote is Shift-JIS
-  }
-  return 1;
 }
 
 int TCsmapTool::collect(const char* path, std::vector<std::string>* classes) {

@@ -36,23 +36,16 @@ class TCsmapTool {
   // sourceFile came from; 0 when none or more than one may be it.
   int sourceOf(const TCtrace& trace, std::string_view sourceFile, std::string_view package,
                TCtrace::FrameFile* from);
-  // The package the converted file at outPath declares, read once.
-  const std::string& declaredPackage(const std::string& outPath);
   // The map of the converted file outPath for classes of the package at package,
   // made once; its ok is false after a message when the tag file cannot give one.
   const Map& mapFor(const std::string& outPath, std::string_view package, const TCtagReader& tags,
                     const std::string& forClass);
-  // The package of the Java file at path as a path ("app/game"), read from its
-  // package declaration (blanks and comments before it skipped); 0 when the file
-  // cannot be read.
-  static int packageOf(const char* path, std::string* package);
   // Adds path to *classes, or every class file below it when it is a folder
   // (sorted, so that messages come in a stable order). 0 after a message.
   static int collect(const char* path, std::vector<std::string>* classes);
   static int readAll(const std::string& path, std::string* bytes);
 
-  std::unordered_map<std::string, Map> maps_;              // by converted file
-  std::unordered_map<std::string, std::string> packages_;  // by converted file
+  std::unordered_map<std::string, Map> maps_;  // by converted file and package
 };
 
 #endif  // JMOLD_TAG_TCSMAPTOOL_H

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "tag/TCjavaPackage.h"
 #include "text/TCencoding.h"
 
 namespace {
@@ -62,7 +63,7 @@ TCtrace::TCtrace(std::string workingDir) : workingDir_(std::move(workingDir)) {}
 void TCtrace::addFile(std::string_view outFile, TCtagReader tags, TCmapReader map) {
   std::string path = absolute(outFile);
   std::string folder = path.substr(0, path.rfind('/'));
-  Entry entry{path, folder, std::move(tags), std::move(map)};
+  Entry entry{path, folder, std::move(tags), std::move(map), std::string(), false};
   auto known = byPath_.find(path);
   if (known != byPath_.end()) {
     entries_[known->second] = std::move(entry);
@@ -298,7 +299,20 @@ std::vector<size_t> TCtrace::frameCandidates(std::string_view file,
   for (size_t i : candidates->second) {
     if (packagePath.empty() || entries_[i].folder.ends_with(suffix)) found.push_back(i);
   }
+  // A class of the default package fits files in package folders too (Main.java
+  // beside program/Main.java), and folders need not follow packages: the frame
+  // names its package exactly, so a file that declares another one is no match.
+  if (found.size() > 1) {
+    std::erase_if(found, [&](size_t i) { return declaredPackage(i) != packagePath; });
+  }
   return found;
+}
+
+const std::string& TCtrace::declaredPackage(size_t entry) const {
+  const Entry& e = entries_[entry];
+  if (!e.packageRead && !TCjavaPackage::read(e.path, &e.package)) e.package = "\n";
+  e.packageRead = true;
+  return e.package;
 }
 
 std::vector<TCtrace::FrameFile> TCtrace::filesForFrame(std::string_view file,

@@ -53,8 +53,9 @@ class TCtrace {
   };
   // Every added file that a stack frame naming file (a base name) in a class of
   // the package at packagePath ("app/game") may point into: those of that base
-  // name whose folder ends in packagePath, any folder for the default package. A
-  // frame is rewritten only when there is one. Valid until the next addFile.
+  // name whose folder ends in packagePath, any folder for the default package;
+  // when that leaves more than one, only those that declare the package. A frame
+  // is rewritten only when there is one. Valid until the next addFile.
   std::vector<FrameFile> filesForFrame(std::string_view file, std::string_view packagePath) const;
 
  private:
@@ -63,6 +64,10 @@ class TCtrace {
     std::string folder;  // path up to its last "/"
     TCtagReader tags;
     TCmapReader map;
+    // The package the file declares, read when a frame first needs it; "\n",
+    // which no package is, for a file that cannot be read.
+    mutable std::string package;
+    mutable bool packageRead = false;
   };
   struct Source {
     std::string_view name;
@@ -85,6 +90,7 @@ class TCtrace {
   long entryForPath(std::string_view file) const;
   long entryForFrame(std::string_view file, std::string_view packagePath) const;
   std::vector<size_t> frameCandidates(std::string_view file, std::string_view packagePath) const;
+  const std::string& declaredPackage(size_t entry) const;
   std::string absolute(std::string_view path) const;
   void index(size_t entry);
 

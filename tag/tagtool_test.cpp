@@ -252,6 +252,26 @@ TEST_F(TagToolTest, TraceListMapsEveryFile) {
   EXPECT_EQ("jmold-tag: cannot read tag file missing.tag\n", read("err.txt"));
 }
 
+// Main.java of the default package beside program/Main.java: the default
+// package's frame fits both by folder, and each frame still finds its own file
+// by the package the file declares.
+TEST_F(TagToolTest, TraceTellsSameBaseNamesApartByPackage) {
+  write("src/Main.java", "#include \"top.h\"\r\nclass Main {\r\n\tvoid $run() {}\r\n}\r\n");
+  write("src/top.h", "// top\r\n");
+  write("src/program/Main.java", "package program;\r\n#include \"deep.h\"\r\nclass Main {}\r\n");
+  write("src/program/deep.h", "// deep\r\n");
+  fs::create_directories(fs::path(dir_) / "out/program");
+  ASSERT_EQ(0, sh(jmold() + " src/Main.java out/Main.java out/Main.tag out/Main.map >/dev/null"));
+  ASSERT_EQ(0, sh(jmold() + " src/program/Main.java out/program/Main.java out/program/Main.tag "
+                            ">/dev/null"));
+  write("list.txt",
+        "out/Main.java\tout/Main.tag\tout/Main.map\nout/program/Main.java\tout/program/Main.tag\n");
+  write("in.txt", "\tat Main._(Main.java:6)\n\tat program.Main.main(Main.java:2)\n");
+  EXPECT_EQ(0, sh(tag() + " trace --list list.txt <in.txt >out.txt"));
+  EXPECT_EQ("\tat Main.run(src/Main.java:3)\n\tat program.Main.main(src/program/Main.java:1)\n",
+            read("out.txt"));
+}
+
 // "trace FILES -- COMMAND": each stream of the command is traced to where it was
 // going, and the command's exit status is the result.
 struct WrapCase {
