@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "tag/TCtagReader.h"
+#include "text/TChash.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void appendBackslashes(size_t count, bool doubled, std::string* out) {
 int TCdepfile::collect(const TCtagReader& tags, long* broken) {
   names_.clear();
   added_.clear();
-  std::unordered_set<std::string_view> seen;
+  std::unordered_set<std::string_view, TCbytesHash> seen;
   TCtagReader::Entry entry;
   for (long k = 1; tags.entry(k, &entry); ++k) {
     // A line without a tab is what is left of a name that a line break cut.

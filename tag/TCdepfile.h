@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "text/TChash.h"
+
 class TCtagReader;
 
 class TCdepfile {
@@ -32,7 +34,7 @@ class TCdepfile {
 
  private:
   std::vector<std::string> names_;
-  std::unordered_set<std::string> added_;  // the names add() has taken
+  std::unordered_set<std::string, TCbytesHash> added_;  // the names add() has taken
 };
 
 #endif  // JMOLD_TAG_TCDEPFILE_H

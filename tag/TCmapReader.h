@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "text/TChash.h"
+
 class TCobjText;
 
 class TCmapReader {
@@ -28,7 +30,7 @@ class TCmapReader {
   size_t variableCount() const { return variables_.size(); }
 
  private:
-  using Names = std::unordered_map<std::string, std::string>;  // generated -> source
+  using Names = std::unordered_map<std::string, std::string, TCbytesHash>;  // generated -> source
   void take(const TCobjText& text);
   // The list that a line switches to, or current when the line is no count line.
   Names* listOf(std::string_view line, Names* current);

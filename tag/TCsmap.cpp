@@ -10,6 +10,7 @@
 
 #include "tag/TCdepfile.h"
 #include "tag/TCtagReader.h"
+#include "text/TChash.h"
 #include "text/TCencoding.h"
 
 namespace {
@@ -41,7 +42,7 @@ int TCsmap::render(std::string_view outFile, std::string_view packagePath, const
     return 0;
   }
   std::vector<std::string_view> files;
-  std::unordered_map<std::string_view, long> ids;
+  std::unordered_map<std::string_view, long, TCbytesHash> ids;
   std::vector<Range> blocks;
   std::string_view mainFile;  // the input: the tag file names it first
   TCtagReader::Entry entry;

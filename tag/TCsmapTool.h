@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tag/TCtrace.h"
+#include "text/TChash.h"
 
 class TCtagReader;
 
@@ -45,7 +46,7 @@ class TCsmapTool {
   static int collect(const char* path, std::vector<std::string>* classes);
   static int readAll(const std::string& path, std::string* bytes);
 
-  std::unordered_map<std::string, Map> maps_;  // by converted file and package
+  std::unordered_map<std::string, Map, TCbytesHash> maps_;  // by converted file and package
 };
 
 #endif  // JMOLD_TAG_TCSMAPTOOL_H

@@ -15,6 +15,7 @@
 #include "tag/TCmapReader.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtraceLine.h"
+#include "text/TChash.h"
 
 class TCtrace {
  public:
@@ -96,8 +97,8 @@ class TCtrace {
 
   std::string workingDir_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> byPath_;  // absolute and real paths
-  std::unordered_map<std::string, std::vector<size_t>> byBase_;
+  std::unordered_map<std::string, size_t, TCbytesHash> byPath_;  // absolute and real paths
+  std::unordered_map<std::string, std::vector<size_t>, TCbytesHash> byBase_;
   Stream stream_;  // the one stream of filter() and of rewriteLine(line, out)
 };
 

@@ -1,5 +1,6 @@
 // text/TChash.cpp: SipHash-1-3 over 16-bit codes, four codes to a 64-bit word (the
-// same words as the codes' little-endian bytes), and the per-process key.
+// same words as the codes' little-endian bytes), or over bytes, eight to a word,
+// and the per-process key.
 #include "text/TChash.h"
 
 #include <sys/random.h>
@@ -39,8 +40,8 @@ struct State {
     v0 ^= m;
   }
 
-  uint64_t finish(size_t codes, uint64_t tail) {
-    absorb(tail | (uint64_t(codes * 2) << 56));
+  uint64_t finish(size_t bytes, uint64_t tail) {
+    absorb(tail | (uint64_t(bytes) << 56));
     v2 ^= 0xff;
     round();
     round();
@@ -53,6 +54,13 @@ struct State {
 uint64_t word(const char16_t* p, size_t n) {
   uint64_t w = 0;
   for (size_t i = 0; i < n; ++i) w |= uint64_t(p[i]) << (16 * i);
+  return w;
+}
+
+// Up to eight bytes from p as one word, the first in the low bits.
+uint64_t byteWord(const char* p, size_t n) {
+  uint64_t w = 0;
+  for (size_t i = 0; i < n; ++i) w |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
   return w;
 }
 
@@ -79,5 +87,12 @@ uint64_t TChash::codes(const char16_t* p, size_t n) const {
   State s(k0_, k1_);
   size_t whole = n & ~size_t(3);
   for (size_t i = 0; i < whole; i += 4) s.absorb(word(p + i, 4));
-  return s.finish(n, word(p + whole, n - whole));
+  return s.finish(n * 2, word(p + whole, n - whole));
+}
+
+uint64_t TChash::bytes(const char* p, size_t n) const {
+  State s(k0_, k1_);
+  size_t whole = n & ~size_t(7);
+  for (size_t i = 0; i < whole; i += 8) s.absorb(byteWord(p + i, 8));
+  return s.finish(n, byteWord(p + whole, n - whole));
 }

@@ -18,6 +18,10 @@ class TChash {
 
   uint64_t codes(const char16_t* p, size_t n) const;
   uint64_t codes(std::u16string_view v) const { return codes(v.data(), v.size()); }
+  // The same over bytes, for names kept as bytes (file names, the names of tag and
+  // map files).
+  uint64_t bytes(const char* p, size_t n) const;
+  uint64_t bytes(std::string_view v) const { return bytes(v.data(), v.size()); }
 
  private:
   uint64_t k0_, k1_;
@@ -29,6 +33,13 @@ class TChash {
 struct TCnameHash {
   size_t operator()(std::u16string_view v) const {
     return static_cast<size_t>(TChash::process().codes(v));
+  }
+};
+
+// The same for tables keyed by byte strings (std::string converts to the view).
+struct TCbytesHash {
+  size_t operator()(std::string_view v) const {
+    return static_cast<size_t>(TChash::process().bytes(v));
   }
 };
 

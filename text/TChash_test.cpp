@@ -17,6 +17,11 @@ TEST(TChash, EveryCodeAndTheLengthCount) {
                                   u"abcde", u"abce", u"\x93\xFA", u"\x93\xFB", u"aaaa aaaa"};
   std::unordered_set<uint64_t> seen;
   for (const std::u16string& name : names) EXPECT_TRUE(seen.insert(hash.codes(name)).second);
+  const std::string files[] = {"", "a", "b", "ab", "ba", "ab\0"s, "abcdefgh", "abcdefghi",
+                               "abcdefgi", "\x93\xFA", "\x93\xFB", "src/a.h", "src/a.h\0"s};
+  seen.clear();
+  for (const std::string& file : files) EXPECT_TRUE(seen.insert(hash.bytes(file)).second);
+  EXPECT_NE(hash.bytes("ab"), TChash(1, 3).bytes("ab"));
 }
 
 // Of names that share their bucket among 1024 under one key, hardly any share
