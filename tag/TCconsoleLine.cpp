@@ -39,7 +39,7 @@ bool TCconsoleLine::isReport() const {
 
 // The first " :N" after the file that ends the line or is followed by the quoted
 // name of an include or a marked name: a file name seldom holds that.
-bool TCconsoleLine::appendErrorForm(std::string* out) const {
+bool TCconsoleLine::appendErrorForm(const TCencoding& utf8, std::string* out) const {
   size_t blank = line_.find(' ');
   if (blank == 0 || blank == std::string_view::npos) return false;
   for (size_t at = line_.find(" :", blank + 1); at != std::string_view::npos;
@@ -49,10 +49,10 @@ bool TCconsoleLine::appendErrorForm(std::string* out) const {
     std::string_view rest = line_.substr(end);
     bool quoted = rest.starts_with("  \"") && rest.ends_with("\"");
     if (!rest.empty() && !quoted) continue;
-    TCencoding::appendConsoleLine(line_.substr(blank + 1, at - blank - 1), out);
+    utf8.appendConsole(line_.substr(blank + 1, at - blank - 1), out);
     out->append(":").append(line_.substr(at + 2, end - at - 2)).append(": error: ");
-    TCencoding::appendUtf8(line_.substr(0, blank), out);
-    if (quoted) TCencoding::appendConsoleLine(rest.substr(1), out);
+    utf8.append(line_.substr(0, blank), out);
+    if (quoted) utf8.appendConsole(rest.substr(1), out);
     return true;
   }
   return false;

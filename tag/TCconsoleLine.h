@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class TCencoding;
+
 class TCconsoleLine {
  public:
   // line is given without its line feed and must outlive the object.
@@ -17,9 +19,9 @@ class TCconsoleLine {
   // line of a successful run.
   bool isReport() const;
   // For an engine message "TEXT FILE :N" or "TEXT FILE :N  \"NAME\"", appends
-  // "FILE:N: error: TEXT" (and " \"NAME\"") in UTF-8, the form editors and CI
-  // read, and returns true; false for any other line.
-  bool appendErrorForm(std::string* out) const;
+  // "FILE:N: error: TEXT" (and " \"NAME\"") converted by utf8, the form editors
+  // and CI read, and returns true; false for any other line.
+  bool appendErrorForm(const TCencoding& utf8, std::string* out) const;
 
  private:
   std::string_view line_;

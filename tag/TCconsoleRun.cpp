@@ -76,9 +76,9 @@ size_t TCconsoleRun::convertLines(std::string_view text, size_t from, std::strin
 void TCconsoleRun::convertLine(std::string_view line, bool lineFeed, std::string* out) const {
   TCconsoleLine console(line);
   if (quiet_ && console.isReport()) return;
-  TCencoding::appendConsoleLine(line, out);
+  utf8_.appendConsole(line, out);
   std::string error;
-  if (console.appendErrorForm(&error)) {
+  if (console.appendErrorForm(utf8_, &error)) {
     out->push_back('\n');
     out->append(error);
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/TCencoding.h"
+
 class TCconsoleRun {
  public:
   // quiet leaves out the lines of jmold's own report (banner, file names, time
@@ -27,6 +29,7 @@ class TCconsoleRun {
   void convertLine(std::string_view line, bool lineFeed, std::string* out) const;
 
   bool quiet_;
+  TCencoding utf8_{"UTF-8", TCencoding::Unconvertible::Keep};  // every line of the run
 };
 
 #endif  // JMOLD_TAG_TCCONSOLERUN_H

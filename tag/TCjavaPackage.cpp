@@ -28,7 +28,7 @@ void skipSpace(std::string_view text, size_t* at) {
 
 }  // namespace
 
-int TCjavaPackage::read(const std::string& path, std::string* package) {
+int TCjavaPackage::read(const std::string& path, const TCencoding& utf8, std::string* package) {
   TCfile file;
   if (!file.open(path.c_str(), TCfile::Read)) return 0;
   std::string bytes;
@@ -37,11 +37,11 @@ int TCjavaPackage::read(const std::string& path, std::string* package) {
     if (n < 0) return 0;
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  *package = of(bytes);
+  *package = of(bytes, utf8);
   return 1;
 }
 
-std::string TCjavaPackage::of(std::string_view text) {
+std::string TCjavaPackage::of(std::string_view text, const TCencoding& utf8) {
   size_t at = 0;
   skipSpace(text, &at);
   constexpr std::string_view kPackage = "package";
@@ -56,7 +56,7 @@ std::string TCjavaPackage::of(std::string_view text) {
     ++at;
   }
   if (TCencoding::isUtf8(name)) return name;
-  std::string utf8;
-  TCencoding::appendUtf8(name, &utf8);  // a Java file jmold wrote is Shift-JIS
-  return utf8;
+  std::string converted;
+  utf8.append(name, &converted);  // a Java file jmold wrote is Shift-JIS
+  return converted;
 }

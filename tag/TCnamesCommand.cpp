@@ -74,10 +74,11 @@ class CapturedOutput {
     char buffer[4096];
     std::rewind(file_);
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) bytes.append(buffer, n);
+    TCencoding utf8("UTF-8", TCencoding::Unconvertible::Keep);
     for (size_t start = 0; start < bytes.size();) {
       size_t lf = bytes.find('\n', start);
       size_t end = lf == std::string::npos ? bytes.size() : lf;
-      TCencoding::appendConsoleLine(std::string_view(bytes).substr(start, end - start), out);
+      utf8.appendConsole(std::string_view(bytes).substr(start, end - start), out);
       out->push_back('\n');
       start = end + 1;
     }

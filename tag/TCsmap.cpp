@@ -145,10 +145,10 @@ void TCsmap::appendRange(const Range& range, long* lastFile, std::string* out) {
 
 // File names are the bytes jmold was given, UTF-8 on this platform; a name that
 // is no UTF-8 is taken as Shift-JIS, as jmold's own console would show it.
-void TCsmap::appendName(std::string_view name, std::string* out) {
+void TCsmap::appendName(std::string_view name, std::string* out) const {
   if (TCencoding::isUtf8(name)) {
     out->append(name);
   } else {
-    TCencoding::appendUtf8(name, out);
+    utf8_.append(name, out);
   }
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/TCencoding.h"
+
 class TCtagReader;
 
 class TCsmap {
@@ -31,6 +33,8 @@ class TCsmap {
   // the way from the folder of mainFile (the converted one) to file.
   std::string sourcePath(std::string_view file, std::string_view mainFile,
                          std::string_view packagePath) const;
+  // The converter into UTF-8 the maps use, for other names of the same run.
+  const TCencoding& utf8() const { return utf8_; }
 
  private:
   // Source lines in, in + 1, ... in + repeat - 1 of one file, each given
@@ -45,10 +49,11 @@ class TCsmap {
   static void addLine(long file, long in, long out, std::vector<Range>* blocks);
   static void addBlock(const Range& block, std::vector<Range>* ranges);
   static void appendRange(const Range& range, long* lastFile, std::string* out);
-  static void appendName(std::string_view name, std::string* out);
+  void appendName(std::string_view name, std::string* out) const;
   std::vector<std::string_view> components(std::string_view path) const;
 
   std::string workingDir_;
+  TCencoding utf8_{"UTF-8", TCencoding::Unconvertible::Keep};  // for every render
 };
 
 #endif  // JMOLD_TAG_TCSMAP_H

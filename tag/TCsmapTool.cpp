@@ -51,13 +51,13 @@ int TCsmapTool::write(int argc, char** argv) {
     return 1;
   }
   std::string package;
-  if (!TCjavaPackage::read(argv[0], &package)) {
+  if (!TCjavaPackage::read(argv[0], smap_.utf8(), &package)) {
     std::fprintf(stderr, "jmold-tag: cannot read %s\n", argv[0]);
     return 1;
   }
   std::string text;
   long broken = 0;
-  if (!TCsmap(TCtagTool::workingDir()).render(argv[0], package, tags, &text, &broken)) {
+  if (!smap_.render(argv[0], package, tags, &text, &broken)) {
     if (broken == 0) {
       std::fprintf(stderr, "jmold-tag: %s\n", kOutNameBroken);
     } else {
@@ -136,7 +136,7 @@ const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::strin
   if (!added) return map;
   std::string text;
   long broken = 0;
-  if (!TCsmap(TCtagTool::workingDir()).render(outPath, package, tags, &text, &broken)) {
+  if (!smap_.render(outPath, package, tags, &text, &broken)) {
     if (broken == 0) {
       std::fprintf(stderr, "jmold-tag: %s: %s\n", forClass.c_str(), kOutNameBroken);
     } else {

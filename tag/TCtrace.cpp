@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "tag/TCjavaPackage.h"
-#include "text/TCencoding.h"
 
 namespace {
 
@@ -58,7 +57,9 @@ std::string_view lineEnd(std::string_view* line) {
 
 }  // namespace
 
-TCtrace::TCtrace(std::string workingDir) : workingDir_(std::move(workingDir)) {}
+TCtrace::TCtrace(std::string workingDir)
+    : workingDir_(std::move(workingDir)),
+      utf8_(std::make_unique<TCencoding>("UTF-8", TCencoding::Unconvertible::Keep)) {}
 
 void TCtrace::addFile(std::string_view outFile, TCtagReader tags, TCmapReader map) {
   std::string path = absolute(outFile);
@@ -204,7 +205,7 @@ bool TCtrace::rewriteFrame(const TCtraceLine& line, size_t body, std::string* ou
 }
 
 void TCtrace::appendSource(const TCtraceLine& line, size_t from, const TCtraceLine::Place& place,
-                           const Source& src, const TCmapReader* names, std::string* out) {
+                           const Source& src, const TCmapReader* names, std::string* out) const {
   std::string_view text = line.text();
   out->append(text.substr(from, place.fileBegin - from));
   appendName(line, src.name, false, out);
@@ -222,7 +223,7 @@ void TCtrace::appendSource(const TCtraceLine& line, size_t from, const TCtraceLi
 // map's two lists holds gets its source name beside it, "A (score)"; one that
 // both hold could be either, and is left alone.
 void TCtrace::appendNamed(const TCtraceLine& line, size_t from, const TCmapReader& names,
-                          std::string* out) {
+                          std::string* out) const {
   std::string_view text = line.text();
   for (size_t i = from; i < text.size();) {
     size_t end = line.next(i);
@@ -253,9 +254,9 @@ void TCtrace::appendNamed(const TCtraceLine& line, size_t from, const TCmapReade
 // is whatever bytes the converter was given, which on this platform are UTF-8, so
 // only one that is no UTF-8 is converted.
 void TCtrace::appendName(const TCtraceLine& line, std::string_view name, bool shiftJis,
-                         std::string* out) {
+                         std::string* out) const {
   if (line.utf8() && (shiftJis || !TCencoding::isUtf8(name))) {
-    TCencoding::appendUtf8(name, out);
+    utf8_->append(name, out);
   } else {
     out->append(name);
   }
@@ -310,7 +311,7 @@ std::vector<size_t> TCtrace::frameCandidates(std::string_view file,
 
 const std::string& TCtrace::declaredPackage(size_t entry) const {
   const Entry& e = entries_[entry];
-  if (!e.packageRead && !TCjavaPackage::read(e.path, &e.package)) e.package = "\n";
+  if (!e.packageRead && !TCjavaPackage::read(e.path, *utf8_, &e.package)) e.package = "\n";
   e.packageRead = true;
   return e.package;
 }

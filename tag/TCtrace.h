@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "tag/TCmapReader.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtraceLine.h"
+#include "text/TCencoding.h"
 #include "text/TChash.h"
 
 class TCtrace {
@@ -81,12 +83,12 @@ class TCtrace {
   bool rewriteFrame(const TCtraceLine& line, size_t body, std::string* out);
   // Appends line from index from on, the place's file and number replaced, and with
   // names the generated names after the place explained.
-  static void appendSource(const TCtraceLine& line, size_t from, const TCtraceLine::Place& place,
-                           const Source& src, const TCmapReader* names, std::string* out);
-  static void appendNamed(const TCtraceLine& line, size_t from, const TCmapReader& names,
-                          std::string* out);
-  static void appendName(const TCtraceLine& line, std::string_view name, bool shiftJis,
-                         std::string* out);
+  void appendSource(const TCtraceLine& line, size_t from, const TCtraceLine::Place& place,
+                    const Source& src, const TCmapReader* names, std::string* out) const;
+  void appendNamed(const TCtraceLine& line, size_t from, const TCmapReader& names,
+                   std::string* out) const;
+  void appendName(const TCtraceLine& line, std::string_view name, bool shiftJis,
+                  std::string* out) const;
   bool sourceOf(long entry, long outLine, Source* src) const;
   long entryForPath(std::string_view file) const;
   long entryForFrame(std::string_view file, std::string_view packagePath) const;
@@ -100,6 +102,8 @@ class TCtrace {
   std::unordered_map<std::string, size_t, TCbytesHash> byPath_;  // absolute and real paths
   std::unordered_map<std::string, std::vector<size_t>, TCbytesHash> byBase_;
   Stream stream_;  // the one stream of filter() and of rewriteLine(line, out)
+  // Into UTF-8 for the whole run (held by pointer, so a filter can be moved).
+  std::unique_ptr<TCencoding> utf8_;
 };
 
 #endif  // JMOLD_TAG_TCTRACE_H

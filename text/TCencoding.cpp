@@ -65,7 +65,8 @@ TCencoding::~TCencoding() {
 bool TCencoding::isOpen() const { return static_cast<iconv_t>(converter_) != kNoConverter; }
 
 void TCencoding::append(std::string_view sjis, std::string* out) const {
-  if (!isOpen()) {
+  // ASCII reads the same in UTF-8, which has no shift state to end first.
+  if (!isOpen() || (utf8_ && !hasHighByte(sjis))) {
     out->append(sjis);
     return;
   }
@@ -116,18 +117,6 @@ void TCencoding::appendConsole(std::string_view text, std::string* out) const {
     i = end;
   }
   append(text.substr(pending), out);
-}
-
-void TCencoding::appendUtf8(std::string_view sjis, std::string* out) {
-  if (!hasHighByte(sjis)) {  // ASCII reads the same in both
-    out->append(sjis);
-    return;
-  }
-  TCencoding("UTF-8", Unconvertible::Keep).append(sjis, out);
-}
-
-void TCencoding::appendConsoleLine(std::string_view line, std::string* out) {
-  TCencoding("UTF-8", Unconvertible::Keep).appendConsole(line, out);
 }
 
 bool TCencoding::isUtf8(std::string_view bytes) {

@@ -25,7 +25,8 @@ class TCencoding {
 
   // False when iconv knows no conversion to the set; the appends then copy.
   bool isOpen() const;
-  // Appends sjis converted.
+  // Appends sjis converted. A caller that converts line by line keeps one
+  // converter for its whole run: opening one costs far more than a line.
   void append(std::string_view sjis, std::string* out) const;
   // Appends console text converted. Into UTF-8, each word (between blanks, tabs
   // and line feeds) that already is UTF-8 with non-ASCII bytes stays as it is:
@@ -33,9 +34,6 @@ class TCencoding {
   // terminal's own.
   void appendConsole(std::string_view text, std::string* out) const;
 
-  // append and appendConsole into UTF-8, unconvertible bytes kept.
-  static void appendUtf8(std::string_view sjis, std::string* out);
-  static void appendConsoleLine(std::string_view line, std::string* out);
   // True when bytes are well-formed UTF-8 (ASCII included; overlong forms,
   // surrogates and codes past U+10FFFF refused).
   static bool isUtf8(std::string_view bytes);
