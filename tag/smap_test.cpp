@@ -6,11 +6,9 @@
 // they were; damaged classes, classes of other files and maps past the size limit
 // are left alone; the map text goes to standard output or a file. Classes from
 // javac and the fuzzing corpus, written with a map, still pass javap.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +16,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tag/TCclassFile.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 
@@ -38,14 +35,12 @@ std::string shellQuote(const std::string& s) {
   return quoted + "'";
 }
 
-int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 bool haveCommand(const char* name) {
-  return exitStatus(
-             std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str())) == 0;
+  RunTool probe;
+  return probe.shell(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
 }
 
-// jdb with its standard input and output on pipes. Every command is followed by
+// jdb with its standard input and output on pipes (RunTool gives a tool no input). Every command is followed by
 // waiting for the text its answer or the event it starts ends with, so nothing
 // depends on how fast the debuggee runs; one generous deadline for the whole
 // session only keeps a broken run from hanging the test.
@@ -138,29 +133,18 @@ class Jdb {
 
 class SmapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "jmold-smap-XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void write(const std::string& name, const std::string& bytes) const {
-    fs::path path = fs::path(dir_) / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_TRUE(tool_.write(name, bytes)) << name;
   }
+  // The file's bytes; "" when there is none.
   std::string read(const std::string& name) const {
-    std::ifstream in(fs::path(dir_) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes = tool_.read(name);
+    return bytes == RunTool::kNoFile ? std::string() : bytes;
   }
-  int sh(const std::string& command) const {
-    return exitStatus(std::system(("cd " + shellQuote(dir_) + " && " + command).c_str()));
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  int sh(const std::string& command) const { return tool_.shell(command); }
+  std::string path(const std::string& name) const { return tool_.path(name); }
   static std::string tag() { return shellQuote(JMOLD_TAG_BINARY); }
 
   // Converts the bundled example to out/Main.java and compiles it into plain/
@@ -178,7 +162,8 @@ class SmapTest : public ::testing::Test {
     return Jdb({"jdb", "-sourcepath", sources, "-classpath", path(classes), "Main"});
   }
 
-  std::string dir_;
+  mutable RunTool tool_;  // its folder is the test's; sh() runs in it
+  const std::string dir_ = tool_.dir();
 };
 
 bool haveJdk() { return haveCommand("javac") && haveCommand("java") && haveCommand("javap"); }
@@ -404,12 +389,11 @@ std::vector<std::string> classFiles(const fs::path& folder) {
 // What javap -v prints for each file it read, by path; a file it refused has
 // no entry. javap ends with status 0 even then, so its output is what counts.
 std::map<std::string, std::string> javapVerbose(const std::vector<std::string>& files,
-                                                const std::string& dir) {
-  std::string command = "cd " + shellQuote(dir) + " && javap -v";
+                                                RunTool* tool) {
+  std::string command = "javap -v";
   for (const std::string& f : files) command += " " + shellQuote(f);
-  std::system((command + " >javap.out 2>javap.err").c_str());
-  std::ifstream in(dir + "/javap.out", std::ios::binary);
-  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  tool->shell(command + " >javap.out 2>javap.err");
+  std::string out = tool->read("javap.out");
   std::map<std::string, std::string> result;
   const std::string kHeader = "Classfile ";
   for (size_t at = out.find(kHeader); at != std::string::npos;) {
@@ -447,7 +431,7 @@ TEST_F(SmapTest, WrittenClassesPassJavap) {
   const std::string kMap =
       "SMAP\nMain.java\njmold\n*S jmold\n*F\n+ 1 Main.java\nMain.java\n*L\n"
       "1#1,9:1\n*E\n";
-  std::map<std::string, std::string> before = javapVerbose(inputs, dir_);
+  std::map<std::string, std::string> before = javapVerbose(inputs, &tool_);
   std::vector<std::string> written;
   for (size_t i = 0; i < inputs.size(); ++i) {
     SCOPED_TRACE(inputs[i]);
@@ -463,7 +447,7 @@ TEST_F(SmapTest, WrittenClassesPassJavap) {
     write(inputs[i].substr(dir_.size() + 1), out);
     written.push_back(inputs[i]);
   }
-  std::map<std::string, std::string> after = javapVerbose(written, dir_);
+  std::map<std::string, std::string> after = javapVerbose(written, &tool_);
   for (const std::string& f : written) {
     SCOPED_TRACE(f);
     ASSERT_TRUE(after.count(f)) << read("javap.err");

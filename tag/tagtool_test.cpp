@@ -3,16 +3,12 @@
 // "trace" (English, Japanese in UTF-8 and in Shift-JIS); a renamed method throws and
 // its stack trace is traced; "deps" drives make; "run" shows jmold's console in UTF-8.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 
@@ -74,11 +70,9 @@ std::string shellQuote(const std::string& s) {
   return quoted + "'";
 }
 
-int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 bool haveCommand(const char* name) {
-  return exitStatus(
-             std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str())) == 0;
+  RunTool probe;
+  return probe.shell(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
 }
 
 class TagToolTest : public ::testing::Test {
@@ -86,18 +80,15 @@ class TagToolTest : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void write(const std::string& name, const std::string& bytes) const {
-    fs::path path = fs::path(dir_) / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_TRUE(tool_.write(name, bytes)) << name;
   }
+  // The file's bytes; "" when there is none.
   std::string read(const std::string& name) const {
-    std::ifstream in(fs::path(dir_) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes = tool_.read(name);
+    return bytes == RunTool::kNoFile ? std::string() : bytes;
   }
   // Runs a shell command in the temporary folder; gives its exit status.
-  int sh(const std::string& command) const {
-    return exitStatus(std::system(("cd " + shellQuote(dir_) + " && " + command).c_str()));
-  }
+  int sh(const std::string& command) const { return tool_.shell(command); }
   static std::string jmold() { return shellQuote(JMOLD_BINARY); }
   static std::string tag() { return shellQuote(JMOLD_TAG_BINARY); }
 
@@ -117,8 +108,8 @@ class TagToolTest : public ::testing::Test {
               sh(tag() + " trace out/Main.java out/Main.tag out/Main.map <javac.txt >traced.txt"));
   }
 
-  TempDir folder_;
-  const std::string dir_ = folder_.path();
+  mutable RunTool tool_;  // its folder is the test's; sh() runs in it
+  const std::string dir_ = tool_.dir();
 };
 
 // Each expected line must stand in text as a whole line.

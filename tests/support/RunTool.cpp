@@ -218,6 +218,14 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
 
 int RunTool::run(const std::vector<std::string>& args) { return run(args, Limits()); }
 
+int RunTool::shell(const std::string& command) {
+  std::string tool = program_;
+  program_ = "/bin/sh";
+  run({"-c", command});
+  program_ = tool;
+  return status_;
+}
+
 std::string RunTool::maskedConsole() const {
   std::string masked;
   size_t start = 0;

@@ -82,6 +82,9 @@ class RunTool {
   // when the tool could not be started.
   int run(const std::vector<std::string>& args, const Limits& limits);
   int run(const std::vector<std::string>& args);
+  // Runs command through /bin/sh -c as run() runs the tool (in dir(), stdin on
+  // /dev/null), for tests that pipe and redirect between real tools.
+  int shell(const std::string& command);
   int status() const { return status_; }
   // Bytes the last run wrote to stdout and to stderr.
   const std::string& console() const { return console_; }
