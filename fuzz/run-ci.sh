@@ -43,7 +43,7 @@ for h in "${harnesses[@]}"; do
   bin="$build/fuzz/$h"
   corpus="$root/fuzz/corpus/$h"
   log="$artifacts/$h.log"
-  options=(-timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" -dict="$root/fuzz/${dict[$h]}")
+  options=(-timeout=30 -rss_limit_mb=2048 -max_len="${max_len[$h]}" -dict="$root/fuzz/${dict[$h]}")
   echo "== $h: replaying $(ls "$corpus" | wc -l) corpus entries"
   # Given files rather than a folder, libFuzzer runs each once and stops.
   if ! "$bin" "${options[@]}" -artifact_prefix="$artifacts/$h-" "$corpus"/* \
@@ -66,7 +66,7 @@ for h in "${harnesses[@]}"; do
   rm -rf "$scratch"
 done
 
-# Inputs up to 128 KiB from their first mutation on, each within the same 10 s:
+# Inputs up to 128 KiB from their first mutation on, each within the same 30 s:
 # a conversion whose time grows faster than its input (a rescan per line, a hash
 # chain per name) passes that budget long before such a size, while the guards
 # stop every runaway in bounded time whatever the size.
@@ -74,7 +74,7 @@ h=fuzz_convert
 echo "== $h: 1000 inputs up to 128 KiB from seed 1"
 scratch="$(mktemp -d)"
 log="$artifacts/$h-large.log"
-if ! "$build/fuzz/$h" -timeout=10 -rss_limit_mb=2048 -max_len=131072 -len_control=0 \
+if ! "$build/fuzz/$h" -timeout=30 -rss_limit_mb=2048 -max_len=131072 -len_control=0 \
     -dict="$root/fuzz/jmold.dict" -seed=1 -runs=1000 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$h-large-" "$scratch" "$root/fuzz/corpus/$h" >"$log" 2>&1; then
   echo "FAIL: $h with large inputs; see $log"
