@@ -87,11 +87,17 @@ TEST(Save, SignalDuringSaveRemovesTheTemporaryFile) {
       };
       int status = tool.run({"Main.java", "out.java"}, limits);
       close(watch);
-      if (status == 0) continue;
+      std::string out = tool.read("out.java");
+      if (status == 0 || out != "old\r\n") {
+        // The save won the race (the signal came after the rename): the new
+        // output must then be whole, with no temporary file left.
+        EXPECT_TRUE(out == "\r\n" + source) << out.size() << " bytes";
+        EXPECT_EQ("Main.java|out.java", tool.listing());
+        continue;
+      }
       caught = true;
       EXPECT_EQ(RunTool::kKilled + sig, status);
       EXPECT_EQ("Main.java|out.java", tool.listing());
-      EXPECT_EQ("old\r\n", tool.read("out.java"));
     }
     if (!caught) GTEST_SKIP() << "every save ended before its signal arrived";
   }
