@@ -272,7 +272,7 @@ def main():
     ap.add_argument("--smoke", action="store_true", help="tiny input, one round, no timing claims")
     ap.add_argument("--generator", default=os.path.join(HERE, "gen_input.py"),
                     help="the input generator (same options as gen_input.py)")
-    ap.add_argument("--build-dir", default=os.path.join(tempfile.gettempdir(), "jmold-bench-build"))
+    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
     ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "jmold-bench"),
                     help="where inputs are kept and outputs written")
     args = ap.parse_args()

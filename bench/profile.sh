@@ -13,7 +13,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 tmp=${TMPDIR:-/tmp}
-build_dir=$tmp/jmold-bench-build-g
+# Inside the tree, so a build made from another checkout is never reused.
+build_dir=$root/build-bench-g
 work=$tmp/jmold-bench
 lines=100000
 top=25

@@ -26,7 +26,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 tmp=${TMPDIR:-/tmp}
-build_dir=$tmp/jmold-bench-build
+# Inside the tree, so a build made from another checkout is never reused.
+build_dir=$root/build-bench
 work=$tmp/jmold-bench
 runs=5
 series=()
