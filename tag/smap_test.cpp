@@ -22,18 +22,13 @@
 
 #include "tag/TCclassFile.h"
 #include "tests/support/RunTool.h"
+#include "tests/support/ShellFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kExampleSrc = std::string(JMOLD_SOURCE_DIR) + "/examples/src";
-
-std::string shellQuote(const std::string& s) {
-  std::string quoted = "'";
-  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 bool haveCommand(const char* name) {
   RunTool probe;
@@ -131,20 +126,8 @@ class Jdb {
   std::string transcript_;
 };
 
-class SmapTest : public ::testing::Test {
+class SmapTest : public ShellFixture {
  protected:
-  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
-
-  void write(const std::string& name, const std::string& bytes) const {
-    EXPECT_TRUE(tool_.write(name, bytes)) << name;
-  }
-  // The file's bytes; "" when there is none.
-  std::string read(const std::string& name) const {
-    std::string bytes = tool_.read(name);
-    return bytes == RunTool::kNoFile ? std::string() : bytes;
-  }
-  int sh(const std::string& command) const { return tool_.shell(command); }
-  std::string path(const std::string& name) const { return tool_.path(name); }
   static std::string tag() { return shellQuote(JMOLD_TAG_BINARY); }
 
   // Converts the bundled example to out/Main.java and compiles it into plain/
@@ -161,9 +144,6 @@ class SmapTest : public ::testing::Test {
     std::string sources = kExampleSrc + ":" + kExampleSrc + "/inc:" + kExampleSrc + "/lib";
     return Jdb({"jdb", "-sourcepath", sources, "-classpath", path(classes), "Main"});
   }
-
-  mutable RunTool tool_;  // its folder is the test's; sh() runs in it
-  const std::string dir_ = tool_.dir();
 };
 
 bool haveJdk() { return haveCommand("javac") && haveCommand("java") && haveCommand("javap"); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/RunTool.h"
+#include "tests/support/ShellFixture.h"
 
 namespace {
 
@@ -64,31 +65,13 @@ const char kThrowBoom[] =
 #define SJIS_SYMBOL "\x83\x56\x83\x93\x83\x7B\x83\x8B:"
 #define SJIS_METHOD "\x83\x81\x83\x5C\x83\x62\x83\x68"
 
-std::string shellQuote(const std::string& s) {
-  std::string quoted = "'";
-  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 bool haveCommand(const char* name) {
   RunTool probe;
   return probe.shell(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
 }
 
-class TagToolTest : public ::testing::Test {
+class TagToolTest : public ShellFixture {
  protected:
-  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
-
-  void write(const std::string& name, const std::string& bytes) const {
-    EXPECT_TRUE(tool_.write(name, bytes)) << name;
-  }
-  // The file's bytes; "" when there is none.
-  std::string read(const std::string& name) const {
-    std::string bytes = tool_.read(name);
-    return bytes == RunTool::kNoFile ? std::string() : bytes;
-  }
-  // Runs a shell command in the temporary folder; gives its exit status.
-  int sh(const std::string& command) const { return tool_.shell(command); }
   static std::string jmold() { return shellQuote(JMOLD_BINARY); }
   static std::string tag() { return shellQuote(JMOLD_TAG_BINARY); }
 
@@ -107,9 +90,6 @@ class TagToolTest : public ::testing::Test {
     ASSERT_EQ(0,
               sh(tag() + " trace out/Main.java out/Main.tag out/Main.map <javac.txt >traced.txt"));
   }
-
-  mutable RunTool tool_;  // its folder is the test's; sh() runs in it
-  const std::string dir_ = tool_.dir();
 };
 
 // Each expected line must stand in text as a whole line.
