@@ -340,8 +340,26 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
     textFrom = i;
   }
   if (n > textFrom) x.segments.insert(x.segments.end(), {textFrom, n, 0});
+  planBytes(entry->value, &x);
   x.planned = true;
   return &x;
+}
+
+// The byte form of a plan's segments, for closed expansions.
+void TCconvert::planBytes(const TCstring& value, TCdefExpansion* x) {
+  x->valueBytes.clear();
+  x->byteSegments.clear();
+  x->bytesExact = narrowExactly(value, &x->valueBytes);
+  if (!x->bytesExact) return;
+  const char16_t* p = value.data();
+  uint32_t n = value.length(), code = 0, byte = 0;
+  for (size_t i = 0; i < x->segments.size(); i += 3) {
+    uint32_t begin = x->segments[i], end = x->segments[i + 1];
+    while (code < begin) byte += p[code++] > 0xFF ? 2 : 1;
+    uint32_t from = byte;
+    while (code < end && code < n) byte += p[code++] > 0xFF ? 2 : 1;
+    x->byteSegments.insert(x->byteSegments.end(), {from, byte, x->segments[i + 2], end - begin});
+  }
 }
 
 // bindParameters against a plan: the same checks in the same order, the same

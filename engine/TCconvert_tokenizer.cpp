@@ -553,6 +553,19 @@ void TCconvert::emitRawPlainText(Definition* stop) {
             raw_ = p = next;
             continue;
           }
+        } else if (e->expansion || e->uses != 0) {
+          // A call, from its second one on (as its plan is made): expanded here
+          // when it is closed.
+          if (p != raw_) {
+            notePendingStart();
+            pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+            raw_ = p;
+          }
+          resetRun();
+          if (emitClosedCall(e, next)) {
+            p = raw_;
+            continue;
+          }
         }
         stop->entry = e;
         stop->isEnum = isEnum;

@@ -37,6 +37,12 @@ struct TCdefExpansion {
   std::vector<std::u16string> paramNames;
   std::vector<bool> paramAtClose;
   std::vector<uint32_t> segments;
+  // The plan as Shift-JIS bytes, when the value's codes read back as the same
+  // codes: the value's bytes and segments of four numbers (byte begin, byte end,
+  // 0 or 1 + argument index, the codes of a text segment).
+  bool bytesExact = false;
+  std::string valueBytes;
+  std::vector<uint32_t> byteSegments;
 };
 
 struct TCdefEntry {
