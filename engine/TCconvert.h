@@ -196,17 +196,17 @@ class TCconvert {
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   void collectArguments();
   const TCdefExpansion* callPlan(const TCdefEntry* entry);
-  static void planBytes(const TCstring& value, TCdefExpansion* x);
+  static void planBytes(std::u16string_view value, TCdefExpansion* x);
   bool checkArguments(const TCdefExpansion& plan);
-  void substitute(const TCstring& value, const TCdefExpansion& plan, TCstring* result,
+  void substitute(std::u16string_view value, const TCdefExpansion& plan, TCstring* result,
                   uint64_t limit) const;
   void keepArgument();
   bool collectRawArguments(int* depth);
-  bool bindParameters(const TCstring& params);
+  bool bindParameters(std::u16string_view params);
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
   const TCstring* boundArgument(std::u16string_view name) const;
-  void substitute(const TCstring& value, TCstring* result, uint64_t limit) const;
+  void substitute(std::u16string_view value, TCstring* result, uint64_t limit) const;
   bool readIncludeName(TCstring* name);
 
   // Closed expansions (engine/TCconvert_closed.cpp).
@@ -226,7 +226,7 @@ class TCconvert {
     // Counts more; false once the run's guards would stop it.
     bool add(uint64_t moreExpansions, uint64_t moreCodes);
   };
-  static bool narrowExactly(const TCstring& value, std::string* out);
+  static bool narrowExactly(std::u16string_view value, std::string* out);
   const unsigned char* closedArguments(const unsigned char* p, const unsigned char* end);
   bool closedCall(const TCdefEntry* entry, ClosedCount* count);
   void closedPrepend(const char* bytes, size_t n);

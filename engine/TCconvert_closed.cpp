@@ -33,6 +33,7 @@ enum ClosedAction : unsigned char {
 struct ClosedTable {
   unsigned char action[256];
   unsigned char kind[256];  // the class of a one-byte code
+  bool plain[256];          // a byte the scan passes over (see expandClosed)
   ClosedTable() {
     for (int b = 0; b < 256; ++b) {
       int k = TCstring::classOf(static_cast<uint32_t>(b));
@@ -47,11 +48,34 @@ struct ClosedTable {
       if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kDropped;
       action[b] = a;
       kind[b] = static_cast<unsigned char>(k);
+      plain[b] = a == kRun || a == kSymbol;
     }
   }
 };
 
 const ClosedTable kClosed;
+
+// What cutting an argument list does at a byte.
+enum ArgAction : unsigned char { kArgText, kArgOpen, kArgClose, kArgComma, kArgQuote, kArgSlash, kArgLead, kArgDropped };
+
+struct ArgTable {
+  unsigned char action[256];
+  ArgTable() {
+    for (int b = 0; b < 256; ++b) {
+      unsigned char a = kArgText;
+      if (b == '(') a = kArgOpen;
+      if (b == ')') a = kArgClose;
+      if (b == ',') a = kArgComma;
+      if (b == '"' || b == '\'') a = kArgQuote;
+      if (b == '/') a = kArgSlash;
+      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kArgLead;
+      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kArgDropped;
+      action[b] = a;
+    }
+  }
+};
+
+const ArgTable kArg;
 
 bool isNamePart(unsigned char b) {
   return b < 0x80 && (kClosed.action[b] == kName || kClosed.kind[b] == TCstring::CharDigit);
@@ -105,9 +129,9 @@ size_t literalLength(const unsigned char* p, const unsigned char* end) {
 // The narrow form of a value whose codes read back as the same codes: no one-byte
 // code that decoding would take as a lead byte or drop (a value defined on the
 // command line holds a code per byte).
-bool TCconvert::narrowExactly(const TCstring& value, std::string* out) {
+bool TCconvert::narrowExactly(std::u16string_view value, std::string* out) {
   const char16_t* p = value.data();
-  uint32_t n = value.length();
+  uint32_t n = static_cast<uint32_t>(value.size());
   size_t from = out->size();
   out->resize(from + 2 * size_t(n));
   char* w = out->data() + from;
@@ -137,32 +161,46 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
   ClosedScratch& c = closed_;
   c.args.clear();
   const unsigned char* from = p;
+  uint32_t leads = 0;  // double-byte characters of the argument begun
   int depth = 0;
   while (p < end) {
-    unsigned char b = *p;
+    while (p < end && kArg.action[*p] == kArgText) ++p;
+    if (p == end) break;
     const unsigned char* next = p + 1;
-    if (b == '(') {
-      ++depth;
-    } else if (b == ')' || b == ',') {
-      if (depth == 0) {
-        while (from < p && (*from == ' ' || *from == '\t')) ++from;
-        if (from < p) c.args.push_back({from, static_cast<uint32_t>(p - from), codesOf(from, p - from)});
-        from = next;
-        if (b == ')') return next;
-      } else if (b == ')') {
-        --depth;
+    switch (kArg.action[*p]) {
+      case kArgOpen:
+        ++depth;
+        break;
+      case kArgClose:
+      case kArgComma:
+        if (depth == 0) {
+          while (from < p && (*from == ' ' || *from == '\t')) ++from;
+          uint32_t n = static_cast<uint32_t>(p - from);
+          if (n != 0) c.args.push_back({from, n, n - leads});
+          from = next;
+          leads = 0;
+          if (*p == ')') return next;
+        } else if (*p == ')') {
+          --depth;
+        }
+        break;
+      case kArgQuote: {
+        size_t n = literalLength(p, end);
+        if (n == 0) return nullptr;
+        leads += static_cast<uint32_t>(n) - codesOf(p, n);
+        next = p + n;
+        break;
       }
-    } else if (b == '"' || b == '\'') {
-      size_t n = literalLength(p, end);
-      if (n == 0) return nullptr;
-      next = p + n;
-    } else if (b == '/') {
-      if (next < end && (*next == '/' || *next == '*')) return nullptr;
-    } else if (TCstring::isLeadByte(b)) {
-      if (next == end) return nullptr;
-      ++next;
-    } else if (TCstring::isDroppedByte(b)) {
-      return nullptr;
+      case kArgSlash:
+        if (next < end && (*next == '/' || *next == '*')) return nullptr;
+        break;
+      case kArgLead:
+        if (next == end) return nullptr;
+        ++next;
+        ++leads;
+        break;
+      default:
+        return nullptr;
     }
     p = next;
   }
@@ -237,6 +275,11 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     // Plain tokens go out as they stand, up to the next name or the end.
     const unsigned char* q = p;
     for (;;) {
+      // Blanks, digits, kana and symbols but "/", "*" and quotes: only the class of
+      // the last one can matter, and only for the token after the text.
+      const unsigned char* run = q;
+      while (q < end && kClosed.plain[*q]) ++q;
+      if (q != run) lastStart = q[-1];
       if (q == end) break;
       unsigned char b = *q;
       const unsigned char* next = q + 1;
@@ -314,7 +357,7 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     }
     // Tokens before the name end at it.
     lastStart = 0;
-    if (isEnum || e->params.length() == 0) {
+    if (isEnum || !e->hasParams()) {
       int next = after < end ? static_cast<int>(codeAt(after)) : follow;
       const TCdefExpansion* x = nullptr;
       if (e->expansion || e->uses++ != 0) x = plainExpansion(e, 0);
@@ -325,8 +368,8 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
         continue;
       }
       c.result.clear();
-      if (!narrowExactly(e->value, &c.result)) return false;
-      if (!count->add(1, e->value.length())) return false;
+      if (!narrowExactly(e->value(), &c.result)) return false;
+      if (!count->add(1, e->valueLength)) return false;
     } else {
       // The next token must open the list, and the list must close in the text.
       if (after == end || *after != '(') return false;
