@@ -12,6 +12,7 @@
 #include "rename/TCnamesFile.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
+#include "text/TCfile.h"
 #include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
@@ -248,6 +249,18 @@ int TCdriver::convertAndSave() {
     return 1;
   }
   if (!prepareNames(&functions, &variables)) return 1;
+  // A save into a temporary file beside its target takes the text as it is made,
+  // a block at a time; the file replaces the target only on commit, so a failed
+  // run still changes nothing. Any other target (the console, a device or FIFO, a
+  // file written in place) is saved whole after the run, as the only way to keep
+  // it untouched when the run fails.
+  TCfile outFile, tagFile;
+  if (outFile.open(outFile_, TCfile::Replace)) output.streamTo(&outFile);
+  if (!tagFile_) {
+    tag.discard();
+  } else if (tagFile.open(tagFile_, TCfile::Replace)) {
+    tag.streamTo(&tagFile);
+  }
   {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
     if (!convert.run()) {

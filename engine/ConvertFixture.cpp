@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "text/TCnameKey.h"
 #include "text/TCstring.h"
 
 void ConvertFixture::MemoryLoader::addFile(const std::string& path, const std::string& bytes) {
@@ -149,11 +150,11 @@ std::string ConvertFixture::dump(const TCdefTable& table) {
 std::string ConvertFixture::dump(const TCrenameTable& table) {
   std::string out;
   for (uint32_t i = 0; i < table.count(); ++i) {
-    const TCrenameEntry* e = table.entry(i);
+    TCrenameEntry e = table.entry(i);
     if (!out.empty()) out.push_back(';');
-    e->source.appendNarrowTo(&out);
+    TCnameKey::appendNarrow(e.source, &out);
     out.append("->");
-    e->newName.appendNarrowTo(&out);
+    TCnameKey::appendNarrow(e.newName, &out);
   }
   return out;
 }

@@ -29,11 +29,7 @@ const char kMsgNameWithLineBreak[] =
 const uint64_t kIncludeCost = 4096;
 
 // Codes of a loaded text, counting one per byte: never fewer than it decodes to.
-uint64_t textCodes(const TCobjText& text) {
-  uint64_t n = 0;
-  for (long i = 0; i < text.lineCount(); ++i) n += text.lineLength(i) + 1;
-  return n;
-}
+uint64_t textCodes(const TCobjText& text) { return text.terminatedBytes(); }
 
 }  // namespace
 

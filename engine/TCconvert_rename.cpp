@@ -3,8 +3,11 @@
 #include "engine/TCconvert.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "rename/TCrenameTable.h"
+#include "text/TCnameKey.h"
 #include "text/TCobjText.h"
 
 namespace {
@@ -36,7 +39,9 @@ bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
     renameBreaks_.clear();
     return true;
   }
-  TCstring name(*t);
+  // Kept as its key: the bytes the table looks up, without a copy of the codes.
+  std::string source;
+  TCnameKey::encode(*t, &source);
   TCstring tail;
   renameBreaks_.clear();
   for (;;) {
@@ -46,9 +51,13 @@ bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
     if (t->length() == 0 || !isBlankOrControl(*t)) break;
   }
   TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
-  const TCstring* newName = table->rename(&name);
-  if (!newName) return refuseFixed(*table, name);
-  tokenizerBuffer->assign(newName);
+  std::string_view newName = table->renameKey(source);
+  if (newName.empty()) {
+    TCstring name;
+    TCnameKey::decode(source, &name);
+    return refuseFixed(*table, name);
+  }
+  TCnameKey::decode(newName, tokenizerBuffer);
   tokenizerBuffer->append(&tail);
   return true;
 }
@@ -56,9 +65,11 @@ bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
 // Only a table with fixed names refuses a name: the names file lacks it, or this
 // run reserves the name the file gives it.
 bool TCconvert::refuseFixed(const TCrenameTable& table, const TCstring& name) const {
-  const TCstring* fixed = table.fixedName(&name);
-  if (fixed) {
-    std::printf(kMsgReservedName, input_->name(), lineNumber_, fixed->narrow());
+  std::string_view fixed = table.fixedName(&name);
+  if (!fixed.empty()) {
+    std::string bytes;
+    TCnameKey::appendNarrow(fixed, &bytes);
+    std::printf(kMsgReservedName, input_->name(), lineNumber_, bytes.c_str());
   } else {
     std::printf(kMsgNotInNames, input_->name(), lineNumber_, name.narrow());
   }

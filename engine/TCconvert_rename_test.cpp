@@ -103,8 +103,8 @@ TEST_F(RenameTest, ReservePragmaOnTheLastLine) {
   convert("x\n#pragma reserve _ A");
   EXPECT_TRUE(succeeded());
   TCstring q("q");
-  EXPECT_STREQ("B", varRenames_->rename(&q)->narrow());
-  EXPECT_STREQ("B", funcRenames_->rename(&q)->narrow());
+  EXPECT_EQ("B", varRenames_->rename(&q));
+  EXPECT_EQ("B", funcRenames_->rename(&q));
 }
 
 }  // namespace

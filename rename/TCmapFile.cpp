@@ -3,12 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "rename/TCrenameTable.h"
 #include "text/TCfile.h"
+#include "text/TCnameKey.h"
 
 namespace {
 
@@ -28,21 +30,16 @@ void formatList(std::string_view countLine, size_t n, At at, std::string* out, T
   out->append(countLine);
   out->append(std::to_string(n));
   out->push_back('\n');
-  std::string source;
   size_t longest = 0;
+  for (size_t i = 0; i < n; ++i) longest = std::max(longest, TCnameKey::narrowSize(at(i).source));
   for (size_t i = 0; i < n; ++i) {
-    source.clear();
-    at(i)->source.appendNarrowTo(&source);
-    if (source.size() > longest) longest = source.size();
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const TCrenameEntry* e = at(i);
+    TCrenameEntry e = at(i);
     out->push_back('\t');
     size_t start = out->size();
-    e->source.appendNarrowTo(out);
+    TCnameKey::appendNarrow(e.source, out);
     out->append(1 + longest - (out->size() - start), ' ');
     out->append(TCmapFile::kArrow);
-    e->newName.appendNarrowTo(out);
+    TCnameKey::appendNarrow(e.newName, out);
     out->push_back('\n');
     flush(out, file);
   }

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-class TCrenameTable;
-struct TCrenameEntry;
+#include "rename/TCrenameTable.h"
 
 class TCmapFile {
  public:
@@ -20,7 +19,7 @@ class TCmapFile {
     WriteFailed,  // there but not replaced, or a write failed: reported like a failed save
   };
   // The entries of one list, in the order they are written.
-  using List = std::vector<const TCrenameEntry*>;
+  using List = std::vector<TCrenameEntry>;
 
   // The lines of the format, for its readers too: the rule (80 hyphens) before,
   // between and after the lists, the count lines that open them, "関数名変更数\t"

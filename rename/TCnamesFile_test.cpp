@@ -32,8 +32,8 @@ std::string renamed(TCrenameTable* table, std::initializer_list<const char*> nam
   std::string out;
   for (const char* name : names) {
     TCstring n(name);
-    const TCstring* r = table->rename(&n);
-    out += std::string(out.empty() ? "" : ";") + name + "=" + (r ? r->narrow() : "-");
+    std::string_view r = table->rename(&n);
+    out += std::string(out.empty() ? "" : ";") + name + "=" + (r.empty() ? "-" : std::string(r));
   }
   return out;
 }

@@ -1,9 +1,10 @@
 // rename/TCrenameTable.cpp: reserved set, rename map and name generator of one
-// name space. Lookups go through hash tables keyed by views into the strings the
-// table owns; the code order that entry(i) shows is built lazily.
+// name space. Every lookup goes through a name store keyed by the name's key; the
+// code order that entry(i) shows is built lazily.
 #include "rename/TCrenameTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -16,11 +17,6 @@ const char kNextAlphabet[] =
 
 static_assert(sizeof(kFirstAlphabet) - 1 == 53, "first alphabet has 53 characters");
 static_assert(sizeof(kNextAlphabet) - 1 == 63, "second alphabet has 63 characters");
-
-// TCstring::compare order: +1 when a orders first.
-bool ordersBefore(const TCrenameEntry* a, const TCrenameEntry* b) {
-  return a->source.compare(b->source) > 0;
-}
 
 }  // namespace
 
@@ -36,107 +32,139 @@ const char* const TCrenameTable::kKeywords[48] = {
 };
 
 TCrenameTable::TCrenameTable() {
-  for (const char* word : kKeywords) {
-    TCstring name(word);
-    reserve(&name);
-  }
+  // A keyword is plain ASCII, so its bytes are its key.
+  for (const char* word : kKeywords) reserved_.add(word, {});
 }
 
 TCrenameTable::~TCrenameTable() = default;
 
 void TCrenameTable::reserve(const TCstring* name) {
   if (name == nullptr || name->length() == 0) return;
-  if (isReserved(name)) return;
-  auto copy = std::make_unique<TCstring>(*name);
-  reserved_.insert(copy->view());
-  reservedNames_.push_back(std::move(copy));
+  TCnameKey::encode(*name, &key_);
+  if (reserved_.find(key_) == TCnameStore::kAbsent) reserved_.add(key_, {});
 }
 
-const TCstring* TCrenameTable::rename(const TCstring* name) {
-  if (name == nullptr || name->length() == 0) return nullptr;
-  if (TCrenameEntry* found = renames_.find(name->view())) {
-    ++found->uses;
-    return &found->newName;
+bool TCrenameTable::isReserved(const TCstring* name) const {
+  if (name == nullptr) return false;
+  TCnameKey::encode(*name, &key_);
+  return reserved_.find(key_) != TCnameStore::kAbsent;
+}
+
+std::string_view TCrenameTable::rename(const TCstring* name) {
+  if (name == nullptr || name->length() == 0) return {};
+  TCnameKey::encode(*name, &key_);
+  return renameKey(key_);
+}
+
+std::string_view TCrenameTable::renameKey(std::string_view source) {
+  if (source.empty()) return {};
+  uint32_t found = renames_.find(source);
+  if (found != TCnameStore::kAbsent) {
+    renames_.use(found);
+    return renames_.value(found);
   }
-  TCstring newName;
   if (fixedOnly_) {
-    const TCstring* fixed = fixedName(name);
-    if (fixed == nullptr || isReserved(fixed)) return nullptr;
-    newName.assign(fixed);
-  } else {
-    // Draw candidates until one is not reserved; a discarded one uses up its value.
-    do {
-      nameFor(nameCounter_, &newName);
-      ++nameCounter_;
-    } while (isReserved(&newName));
+    uint32_t pair = fixed_.find(source);
+    if (pair == TCnameStore::kAbsent) return {};
+    std::string_view fixed = fixed_.value(pair);
+    if (reserved_.find(fixed) != TCnameStore::kAbsent) return {};
+    return store(source, fixed);
   }
-  return &store(name, std::move(newName))->newName;
+  // Draw candidates until one is not reserved; a discarded one uses up its value.
+  // A generated name is plain ASCII, so its bytes are its key.
+  char text[kLongestName];
+  size_t length;
+  do {
+    length = nameFor(nameCounter_, text);
+    ++nameCounter_;
+  } while (reserved_.find({text, length}) != TCnameStore::kAbsent);
+  return store(source, {text, length});
 }
 
-TCrenameEntry* TCrenameTable::store(const TCstring* name, TCstring&& newName) {
-  TCrenameEntry& entry = entries_.emplace_back();
-  try {
-    entry.source.assign(name);
-    entry.newName = std::move(newName);
-    entry.uses = 1;
-    renames_.insert(&entry);
-  } catch (...) {
-    entries_.pop_back();  // out of memory: the index holds no half-made entry
-    throw;
-  }
-  return &entry;
+std::string_view TCrenameTable::store(std::string_view source, std::string_view newName) {
+  uint32_t n = renames_.add(source, newName);
+  renames_.use(n);
+  return renames_.value(n);
 }
 
 bool TCrenameTable::fix(const TCstring* source, const TCstring* newName) {
   if (!source || !newName || source->length() == 0 || newName->length() == 0) return false;
-  if (fixed_.count(source->view()) || fixedByName_.count(newName->view())) return false;
-  auto pair = std::make_unique<TCrenameEntry>();
-  pair->source.assign(source);
-  pair->newName.assign(newName);
-  // Owned first: should a map insertion run out of memory, no key views a freed pair.
-  const TCrenameEntry* stored = pair.get();
-  fixedPairs_.push_back(std::move(pair));
-  fixed_.emplace(stored->source.view(), stored);
-  fixedByName_.emplace(stored->newName.view(), stored);
+  std::string sourceKey, nameKey;
+  TCnameKey::encode(*source, &sourceKey);
+  TCnameKey::encode(*newName, &nameKey);
+  if (fixed_.find(sourceKey) != TCnameStore::kAbsent) return false;
+  if (fixedNames_.find(nameKey) != TCnameStore::kAbsent) return false;
+  // The name store keeps the number of its pair, so that a store that ran out of
+  // memory halfway leaves no name leading to another pair.
+  uint32_t pair = fixed_.add(sourceKey, nameKey);
+  fixedNames_.add(nameKey, {reinterpret_cast<const char*>(&pair), sizeof pair});
   return true;
 }
 
-const TCstring* TCrenameTable::fixedName(const TCstring* source) const {
-  if (!source) return nullptr;
-  auto found = fixed_.find(source->view());
-  return found == fixed_.end() ? nullptr : &found->second->newName;
+std::string_view TCrenameTable::fixedName(const TCstring* source) const {
+  if (!source) return {};
+  TCnameKey::encode(*source, &key_);
+  uint32_t pair = fixed_.find(key_);
+  return pair == TCnameStore::kAbsent ? std::string_view() : fixed_.value(pair);
 }
 
 bool TCrenameTable::isUsedFixedName(const TCstring* name) const {
   if (!name) return false;
-  auto found = fixedByName_.find(name->view());
-  return found != fixedByName_.end() && renames_.find(found->second->source.view()) != nullptr;
+  TCnameKey::encode(*name, &key_);
+  uint32_t named = fixedNames_.find(key_);
+  if (named == TCnameStore::kAbsent) return false;
+  uint32_t pair;
+  std::memcpy(&pair, fixedNames_.value(named).data(), sizeof pair);
+  return renames_.find(fixed_.key(pair)) != TCnameStore::kAbsent;
 }
 
-const TCrenameEntry* TCrenameTable::entry(uint32_t i) const {
-  if (i >= entries_.size()) return nullptr;
+TCrenameEntry TCrenameTable::entry(uint32_t i) const {
+  if (i >= renames_.count()) return {};
   refreshOrder();
-  return sorted_[i];
+  uint32_t n = sorted_[i];
+  return TCrenameEntry{renames_.key(n), renames_.value(n), renames_.uses(n)};
 }
 
 void TCrenameTable::refreshOrder() const {
-  size_t total = entries_.size();
+  size_t total = renames_.count();
   if (sortedCount_ == total) return;
+  // The new entries are sorted by their order prefixes, read once each, so that
+  // most comparisons touch no key; equal prefixes fall back to the keys.
+  struct Item {
+    uint64_t prefix;
+    uint32_t n;
+  };
+  std::vector<Item> items;
+  items.reserve(total - sortedCount_);
+  for (size_t k = sortedCount_; k < total; ++k) {
+    uint32_t n = static_cast<uint32_t>(k);
+    items.push_back(Item{TCnameKey::orderPrefix(renames_.key(n)), n});
+  }
+  std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return TCnameKey::compare(renames_.key(a.n), renames_.key(b.n)) > 0;
+  });
   size_t old = sorted_.size();
   sorted_.reserve(total);
-  for (size_t k = sortedCount_; k < total; ++k) sorted_.push_back(&entries_[k]);
-  std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(old), sorted_.end(), ordersBefore);
+  for (const Item& item : items) sorted_.push_back(item.n);
+  auto before = [this](uint32_t a, uint32_t b) {
+    return TCnameKey::compare(renames_.key(a), renames_.key(b)) > 0;
+  };
   std::inplace_merge(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(old),
-                     sorted_.end(), ordersBefore);
+                     sorted_.end(), before);
   sortedCount_ = total;
 }
 
-void TCrenameTable::nameFor(uint32_t counter, TCstring* out) {
+size_t TCrenameTable::nameFor(uint32_t counter, char* out) {
   // All arithmetic unsigned 32-bit: n below 2^32 gives at most 1 + 5 characters.
   uint32_t n = counter <= 26 ? counter : counter + 26;
-  char text[8];
   size_t len = 0;
-  text[len++] = kFirstAlphabet[n % 53];
-  for (uint32_t q = n / 53; q != 0; q /= 63) text[len++] = kNextAlphabet[q % 63];
-  out->assign(text, len);
+  out[len++] = kFirstAlphabet[n % 53];
+  for (uint32_t q = n / 53; q != 0; q /= 63) out[len++] = kNextAlphabet[q % 63];
+  return len;
+}
+
+void TCrenameTable::nameFor(uint32_t counter, TCstring* out) {
+  char text[kLongestName];
+  out->assign(text, nameFor(counter, text));
 }

@@ -4,28 +4,27 @@
 // from. A run has two of these, the function table and the variable table.
 // A table can instead take its new names from a fixed set (a program's names file),
 // so that every source of a program gives a name the same replacement.
+// Names are kept as keys (text/TCnameKey.h): a source's names are their Shift-JIS
+// bytes, so a marked name costs its bytes and a few dozen more.
 #ifndef JMOLD_RENAME_TCRENAMETABLE_H
 #define JMOLD_RENAME_TCRENAMETABLE_H
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
+#include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "text/TChash.h"
-#include "text/TCnameIndex.h"
+#include "text/TCnameKey.h"
+#include "text/TCnameStore.h"
 #include "text/TCstring.h"
 
-// One entry of the rename map: the name as written after the marker and its
-// replacement. Neither string changes once the entry is stored; uses counts the
-// renames that asked for this source, the first one included.
+// One entry of a rename map: the name as written after the marker and its
+// replacement, both keys (TCnameKey), and uses, the renames that asked for this
+// source, the first one included. The views belong to whoever made the entry.
 struct TCrenameEntry {
-  TCstring source;
-  TCstring newName;
+  std::string_view source;
+  std::string_view newName;
   uint32_t uses = 0;
 };
 
@@ -41,17 +40,19 @@ class TCrenameTable {
   TCrenameTable(const TCrenameTable&) = delete;
   TCrenameTable& operator=(const TCrenameTable&) = delete;
 
-  // Adds a copy of name to the reserved set. Null, empty or already reserved:
-  // nothing changes. It affects only names generated afterwards.
+  // Adds name to the reserved set. Null, empty or already reserved: nothing
+  // changes. It affects only names generated afterwards.
   void reserve(const TCstring* name);
-  // The new name for name: the one stored earlier for an equal source, or else a
-  // newly generated name not in the reserved set, stored with a copy of name.
-  // The string belongs to the table and stays valid while the table exists.
-  // Null or empty name: nullptr, nothing changes.
+  // The key of the new name for name: the one stored earlier for an equal source,
+  // or else a newly generated name not in the reserved set, stored with name.
+  // The view belongs to the table and stays valid while the table exists.
+  // Null or empty name: an empty view, nothing changes.
   // With a fixed set (see useFixedNames) nothing is generated: the new name is the
-  // fixed one, and nullptr is returned, nothing stored, when the set lacks the name
-  // or its fixed name is reserved (fixedName() tells the two apart).
-  const TCstring* rename(const TCstring* name);
+  // fixed one, and an empty view is returned, nothing stored, when the set lacks
+  // the name or its fixed name is reserved (fixedName() tells the two apart).
+  std::string_view rename(const TCstring* name);
+  // The same for a name given as its key.
+  std::string_view renameKey(std::string_view source);
 
   // From now on new names come only from the fixed set, which starts empty, so a
   // name space without any fixed pair refuses every name.
@@ -59,28 +60,27 @@ class TCrenameTable {
   // Adds a pair to the fixed set. false, nothing added, when source or newName is
   // empty or either is already in the set (a names file has each once).
   bool fix(const TCstring* source, const TCstring* newName);
-  // The fixed name of source, or nullptr; owned by the table.
-  const TCstring* fixedName(const TCstring* source) const;
+  // The key of the fixed name of source, or an empty view; owned by the table.
+  std::string_view fixedName(const TCstring* source) const;
   // True when name is the fixed name of a pair that a rename has already used: a
   // reserve of it comes too late to keep it out of the output.
   bool isUsedFixedName(const TCstring* name) const;
-  bool isReserved(const TCstring* name) const {
-    return name && reserved_.find(name->view()) != reserved_.end();
-  }
-  // The reserved names, keywords first, then in the order they were reserved;
-  // nullptr when i is not below reservedCount().
-  uint32_t reservedCount() const { return static_cast<uint32_t>(reservedNames_.size()); }
-  const TCstring* reservedName(uint32_t i) const {
-    return i < reservedNames_.size() ? reservedNames_[i].get() : nullptr;
+  bool isReserved(const TCstring* name) const;
+  // The reserved names as keys, keywords first, then in the order they were
+  // reserved; an empty view when i is not below reservedCount().
+  uint32_t reservedCount() const { return reserved_.count(); }
+  std::string_view reservedName(uint32_t i) const {
+    return i < reserved_.count() ? reserved_.key(i) : std::string_view();
   }
 
   // Number of entries in the rename map.
-  uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+  uint32_t count() const { return renames_.count(); }
   // The entry at index i, entries ascending by source in TCstring::compare order;
-  // nullptr when i is not below count(). The order is built on the first call
-  // after renames: the new entries are sorted and merged in (n log n in all when
-  // the map is read after the run; a call after each rename would cost O(n)).
-  const TCrenameEntry* entry(uint32_t i) const;
+  // an entry with empty views when i is not below count(). The views stay valid
+  // while the table exists. The order is built on the first call after renames:
+  // the new entries are sorted and merged in (n log n in all when the map is read
+  // after the run; a call after each rename would cost O(n)).
+  TCrenameEntry entry(uint32_t i) const;
 
   // Number of candidate names drawn so far (discarded candidates included).
   uint32_t nameCounter() const { return nameCounter_; }
@@ -89,39 +89,33 @@ class TCrenameTable {
   // 53-character alphabet (_ A-Z a-z), further characters from the 63-character
   // alphabet (_ 0-9 a-z A-Z), least significant first. out is replaced.
   static void nameFor(uint32_t counter, TCstring* out);
+  // The same as bytes: writes at most kLongestName bytes to out, returns how many.
+  static constexpr size_t kLongestName = 6;
+  static size_t nameFor(uint32_t counter, char* out);
 
  private:
-  // Brings sorted_ up to date with entries_ (only what was added since the last
-  // call is sorted, then merged in).
+  // Brings sorted_ up to date with the rename map (only what was added since the
+  // last call is sorted, then merged in).
   void refreshOrder() const;
-
-  // Stores a new entry for name with the given new name; returns it.
-  TCrenameEntry* store(const TCstring* name, TCstring&& newName);
+  // Stores source with newName, counted as one use; returns the new name's key.
+  std::string_view store(std::string_view source, std::string_view newName);
 
   uint32_t nameCounter_ = 0;
+  TCnameStore reserved_;  // keys only
+  TCnameStore renames_;   // source -> new name, with its uses
 
-  // Reserved names; each key views the codes of one owned string.
-  std::vector<std::unique_ptr<TCstring>> reservedNames_;
-  std::unordered_set<std::u16string_view, TCnameHash> reserved_;
-
-  // Rename map in insertion order (a deque never moves its entries), and an index
-  // by source.
-  struct SourceOf {
-    std::u16string_view operator()(const TCrenameEntry& e) const { return e.source.view(); }
-  };
-  std::deque<TCrenameEntry> entries_;
-  TCnameIndex<TCrenameEntry, SourceOf> renames_;
-
-  // The fixed set: source -> new name, and each new name back to its source. Keys
-  // and values view the strings of fixedPairs_.
+  // The fixed set: source -> new name, and each new name -> the number of its pair
+  // in fixed_ (4 bytes), to go from a name back to its source.
   bool fixedOnly_ = false;
-  std::vector<std::unique_ptr<TCrenameEntry>> fixedPairs_;
-  std::unordered_map<std::u16string_view, const TCrenameEntry*, TCnameHash> fixed_;
-  std::unordered_map<std::u16string_view, const TCrenameEntry*, TCnameHash> fixedByName_;
+  TCnameStore fixed_;
+  TCnameStore fixedNames_;
 
-  // Entries in TCstring::compare order; the first sortedCount_ of entries_ are in.
-  mutable std::vector<const TCrenameEntry*> sorted_;
+  // Numbers of the rename map in TCstring::compare order; the first sortedCount_
+  // renames are in.
+  mutable std::vector<uint32_t> sorted_;
   mutable size_t sortedCount_ = 0;
+  // The key of the name being looked up, kept to spare an allocation per lookup.
+  mutable std::string key_;
 };
 
 #endif  // JMOLD_RENAME_TCRENAMETABLE_H

@@ -8,7 +8,12 @@
 
 namespace {
 
-std::string narrowOf(const TCstring* s) { return s == nullptr ? "<null>" : s->narrow(); }
+std::string narrowOf(std::string_view key) {
+  if (key.empty()) return "<null>";
+  std::string out;
+  TCnameKey::appendNarrow(key, &out);
+  return out;
+}
 
 // A table with a fixed set: the names of a program's names file.
 class TCrenameTableFixed : public ::testing::Test {
@@ -41,9 +46,9 @@ TEST_F(TCrenameTableFixed, NamesComeFromTheSetAndNothingIsGenerated) {
   EXPECT_EQ(0u, table.nameCounter());
   // The map lists what was used, with its uses.
   ASSERT_EQ(2u, table.count());
-  EXPECT_STREQ("farewell", table.entry(0)->source.narrow());
-  EXPECT_EQ(2u, table.entry(0)->uses);
-  EXPECT_EQ(1u, table.entry(1)->uses);
+  EXPECT_EQ("farewell", table.entry(0).source);
+  EXPECT_EQ(2u, table.entry(0).uses);
+  EXPECT_EQ(1u, table.entry(1).uses);
 }
 
 TEST_F(TCrenameTableFixed, MissingOrReservedNameIsRefusedAndNotStored) {

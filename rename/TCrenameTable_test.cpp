@@ -14,7 +14,13 @@
 
 namespace {
 
-std::string narrowOf(const TCstring* s) { return s == nullptr ? "<null>" : s->narrow(); }
+// The narrow form of a key the table hands out, "<null>" for none.
+std::string narrowOf(std::string_view key) {
+  if (key.empty()) return "<null>";
+  std::string out;
+  TCnameKey::appendNarrow(key, &out);
+  return out;
+}
 
 std::string nameOf(uint32_t counter) {
   TCstring out;
@@ -138,15 +144,15 @@ TEST(TCrenameTableRename, FirstFiveNames) {
 TEST(TCrenameTableRename, SameNameAgainSameResultCounterUnchanged) {
   TCrenameTable table;
   TCstring score("score");
-  const TCstring* first = table.rename(&score);
-  ASSERT_NE(first, nullptr);
+  std::string_view first = table.rename(&score);
+  ASSERT_FALSE(first.empty());
   EXPECT_EQ(narrowOf(first), "_");
   EXPECT_EQ(renameText(&table, "other"), "A");
   uint32_t counter = table.nameCounter();
 
   TCstring again("score");
-  const TCstring* second = table.rename(&again);
-  EXPECT_EQ(second, first);
+  std::string_view second = table.rename(&again);
+  EXPECT_EQ(second.data(), first.data());
   EXPECT_EQ(narrowOf(second), "_");
   EXPECT_EQ(table.nameCounter(), counter);
   EXPECT_EQ(table.count(), 2u);
@@ -264,15 +270,16 @@ TEST(TCrenameTableRename, EmptyAndNullNames) {
   TCstring empty;
   TCstring emptied("abc");
   emptied.dropFront(3);
-  EXPECT_EQ(table.rename(nullptr), nullptr);
-  EXPECT_EQ(table.rename(&empty), nullptr);
-  EXPECT_EQ(table.rename(&emptied), nullptr);
+  EXPECT_TRUE(table.rename(nullptr).empty());
+  EXPECT_TRUE(table.rename(&empty).empty());
+  EXPECT_TRUE(table.rename(&emptied).empty());
+  EXPECT_TRUE(table.renameKey("").empty());
   table.reserve(nullptr);
   table.reserve(&empty);
   table.reserve(&emptied);
   EXPECT_EQ(table.count(), 0u);
   EXPECT_EQ(table.nameCounter(), 0u);
-  EXPECT_EQ(table.entry(0), nullptr);
+  EXPECT_TRUE(table.entry(0).source.empty());
   EXPECT_EQ(renameText(&table, "a"), "_");
 }
 
@@ -294,15 +301,14 @@ TEST(TCrenameTableOrder, CodeOrderOfTheMap) {
     for (const std::string& s : row.sources) newNames.push_back(renameText(&table, s.c_str()));
     ASSERT_EQ(table.count(), row.listed.size());
     for (uint32_t i = 0; i < table.count(); ++i) {
-      const TCrenameEntry* e = table.entry(i);
-      ASSERT_NE(e, nullptr);
-      EXPECT_EQ(std::string(e->source.narrow()), row.listed[i]) << "index " << i;
+      TCrenameEntry e = table.entry(i);
+      EXPECT_EQ(narrowOf(e.source), row.listed[i]) << "index " << i;
       // The entry's new name is the one rename handed out for that source.
       size_t met = 0;
       while (row.sources[met] != row.listed[i]) ++met;
-      EXPECT_EQ(std::string(e->newName.narrow()), newNames[met]) << "index " << i;
+      EXPECT_EQ(narrowOf(e.newName), newNames[met]) << "index " << i;
     }
-    EXPECT_EQ(table.entry(table.count()), nullptr);
+    EXPECT_TRUE(table.entry(table.count()).source.empty());
   }
 }
 
@@ -310,39 +316,38 @@ TEST(TCrenameTableOrder, OrderStaysRightWhenEntriesAreAddedAfterReading) {
   TCrenameTable table;
   renameText(&table, "m");
   renameText(&table, "c");
-  ASSERT_NE(table.entry(0), nullptr);
-  EXPECT_EQ(std::string(table.entry(0)->source.narrow()), "c");
+  EXPECT_EQ(narrowOf(table.entry(0).source), "c");
   renameText(&table, "a");
   renameText(&table, "z");
   renameText(&table, "c");  // again: no new entry
   const char* listed[] = {"a", "c", "m", "z"};
   ASSERT_EQ(table.count(), 4u);
   for (uint32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(std::string(table.entry(i)->source.narrow()), listed[i]) << "index " << i;
+    EXPECT_EQ(narrowOf(table.entry(i).source), listed[i]) << "index " << i;
   }
-  EXPECT_EQ(std::string(table.entry(0)->newName.narrow()), "B");
-  EXPECT_EQ(std::string(table.entry(3)->newName.narrow()), "C");
+  EXPECT_EQ(narrowOf(table.entry(0).newName), "B");
+  EXPECT_EQ(narrowOf(table.entry(3).newName), "C");
 }
 
 TEST(TCrenameTableOrder, EntryOutOfRange) {
   TCrenameTable table;
-  EXPECT_EQ(table.entry(0), nullptr);
+  EXPECT_TRUE(table.entry(0).source.empty());
   renameText(&table, "x");
-  EXPECT_NE(table.entry(0), nullptr);
-  EXPECT_EQ(table.entry(table.count()), nullptr);
-  EXPECT_EQ(table.entry(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(narrowOf(table.entry(0).source), "x");
+  EXPECT_TRUE(table.entry(table.count()).source.empty());
+  EXPECT_TRUE(table.entry(0xFFFFFFFFu).newName.empty());
 }
 
 TEST(TCrenameTableScale, ThreeHundredThousandDistinctNames) {
   TCrenameTable table;
   const uint32_t total = 300000;
   auto start = std::chrono::steady_clock::now();
-  std::vector<const TCstring*> handed;
+  std::vector<std::string_view> handed;
   handed.reserve(total);
   for (uint32_t k = 0; k < total; ++k) {
     TCstring source(sourceFor(k).c_str());
     handed.push_back(table.rename(&source));
-    ASSERT_NE(handed.back(), nullptr);
+    ASSERT_FALSE(handed.back().empty());
   }
   ASSERT_EQ(table.count(), total);
 
@@ -353,8 +358,8 @@ TEST(TCrenameTableScale, ThreeHundredThousandDistinctNames) {
   for (uint32_t c = 0; c < table.nameCounter(); ++c) {
     if (isKeyword(nameOf(c))) ++keywordValues;
   }
-  for (const TCstring* name : handed) {
-    std::string s = name->narrow();
+  for (std::string_view name : handed) {
+    std::string s = narrowOf(name);
     ASSERT_FALSE(isKeyword(s)) << s;
     ASSERT_TRUE(seen.insert(s).second) << "duplicate " << s;
   }
@@ -362,24 +367,24 @@ TEST(TCrenameTableScale, ThreeHundredThousandDistinctNames) {
   EXPECT_EQ(table.nameCounter(), total + keywordValues);
   EXPECT_EQ(keywordValues, 6u);
 
-  // The pointers handed out stay valid and asking again returns them.
+  // The names handed out stay valid and asking again returns them.
   for (uint32_t k = 0; k < total; k += 997) {
     TCstring source(sourceFor(k).c_str());
-    EXPECT_EQ(table.rename(&source), handed[k]) << k;
+    EXPECT_EQ(table.rename(&source).data(), handed[k].data()) << k;
   }
   EXPECT_EQ(table.count(), total);
 
   // The map is listed in code order and holds every source once.
-  const TCrenameEntry* previous = nullptr;
-  for (uint32_t i = 0; i < table.count(); ++i) {
-    const TCrenameEntry* e = table.entry(i);
-    ASSERT_NE(e, nullptr);
-    if (previous != nullptr) {
-      ASSERT_EQ(previous->source.compare(e->source), 1) << "index " << i;
-    }
+  TCrenameEntry previous = table.entry(0);
+  for (uint32_t i = 1; i < table.count(); ++i) {
+    TCrenameEntry e = table.entry(i);
+    TCstring a, b;
+    TCnameKey::decode(previous.source, &a);
+    TCnameKey::decode(e.source, &b);
+    ASSERT_EQ(a.compare(b), 1) << "index " << i;
     previous = e;
   }
-  EXPECT_EQ(table.entry(total), nullptr);
+  EXPECT_TRUE(table.entry(total).source.empty());
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RecordProperty("seconds", std::to_string(seconds));
@@ -393,15 +398,15 @@ TEST(TCrenameTableScale, DoubleByteAndLongSources) {
   EXPECT_EQ(renameText(&table, "\x93\xBE\x93\x5F"), "_");
   EXPECT_EQ(renameText(&table, longName.c_str()), "A");
   ASSERT_EQ(table.count(), 2u);
-  EXPECT_EQ(std::string(table.entry(0)->source.narrow()), longName);
-  EXPECT_EQ(std::string(table.entry(1)->source.narrow()), "\x93\xBE\x93\x5F");
+  EXPECT_EQ(narrowOf(table.entry(0).source), longName);
+  EXPECT_EQ(narrowOf(table.entry(1).source), "\x93\xBE\x93\x5F");
 }
 
 TEST(TCrenameTableUses, GeneratedEntriesCountEveryRename) {
   TCrenameTable table;
   for (const char* name : {"b", "a", "b", "b"}) renameText(&table, name);
-  EXPECT_EQ(1u, table.entry(0)->uses);
-  EXPECT_EQ(3u, table.entry(1)->uses);
+  EXPECT_EQ(1u, table.entry(0).uses);
+  EXPECT_EQ(3u, table.entry(1).uses);
 }
 
 TEST(TCrenameTableReserve, ReservedNamesAreListedKeywordsFirst) {
@@ -410,7 +415,7 @@ TEST(TCrenameTableReserve, ReservedNamesAreListedKeywordsFirst) {
   table.reserve(&x);
   table.reserve(&again);
   ASSERT_EQ(49u, table.reservedCount());
-  EXPECT_STREQ("abstract", table.reservedName(0)->narrow());
-  EXPECT_STREQ("x", table.reservedName(48)->narrow());
-  EXPECT_EQ(nullptr, table.reservedName(49));
+  EXPECT_EQ("abstract", table.reservedName(0));
+  EXPECT_EQ("x", table.reservedName(48));
+  EXPECT_TRUE(table.reservedName(49).empty());
 }

@@ -6,12 +6,6 @@
 
 #include "rename/TCmapFile.h"
 
-namespace {
-
-std::u16string keyOf(const TCstring& s) { return std::u16string(s.view()); }
-
-}  // namespace
-
 void TCprogramNames::add(const TCrenameTable& functions, const TCrenameTable& variables) {
   functions_.add(functions);
   variables_.add(variables);
@@ -19,18 +13,20 @@ void TCprogramNames::add(const TCrenameTable& functions, const TCrenameTable& va
 
 void TCprogramNames::Space::add(const TCrenameTable& table) {
   for (uint32_t i = 0; i < table.count(); ++i) {
-    const TCrenameEntry* e = table.entry(i);
-    uses[keyOf(e->source)] += e->uses;
+    TCrenameEntry e = table.entry(i);
+    uses[std::string(e.source)] += e.uses;
   }
-  for (uint32_t i = 0; i < table.reservedCount(); ++i) reserved.insert(keyOf(*table.reservedName(i)));
+  for (uint32_t i = 0; i < table.reservedCount(); ++i) {
+    reserved.insert(std::string(table.reservedName(i)));
+  }
 }
 
-std::vector<TCrenameEntry> TCprogramNames::Space::assign() const {
+std::vector<TCrenameEntry> TCprogramNames::Space::assign(std::vector<std::string>* names) const {
   std::vector<TCrenameEntry> entries(uses.size());
   std::vector<uint64_t> counts(uses.size());
   size_t k = 0;
   for (const auto& [source, count] : uses) {
-    for (char16_t c : source) entries[k].source.append(uint32_t(c));
+    entries[k].source = source;
     counts[k++] = count;
   }
   // Most uses first; the map's code order decides between equal counts.
@@ -38,23 +34,25 @@ std::vector<TCrenameEntry> TCprogramNames::Space::assign() const {
   std::iota(order.begin(), order.end(), size_t(0));
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return counts[a] > counts[b]; });
+  names->assign(entries.size(), std::string());
   uint32_t counter = 0;
+  char text[TCrenameTable::kLongestName];
   for (size_t index : order) {
-    TCstring& name = entries[index].newName;
+    // A generated name is plain ASCII, so its bytes are its key.
+    std::string& name = (*names)[index];
     do {
-      TCrenameTable::nameFor(counter++, &name);
-    } while (reserved.count(keyOf(name)));
+      name.assign(text, TCrenameTable::nameFor(counter++, text));
+    } while (reserved.count(name));
+    entries[index].newName = name;
   }
   return entries;
 }
 
 std::string TCprogramNames::format() const {
-  std::vector<TCrenameEntry> functions = functions_.assign();
-  std::vector<TCrenameEntry> variables = variables_.assign();
-  TCmapFile::List f, v;
-  for (const TCrenameEntry& e : functions) f.push_back(&e);
-  for (const TCrenameEntry& e : variables) v.push_back(&e);
+  std::vector<std::string> functionNames, variableNames;
+  TCmapFile::List functions = functions_.assign(&functionNames);
+  TCmapFile::List variables = variables_.assign(&variableNames);
   std::string bytes;
-  TCmapFile::format(f, v, &bytes);
+  TCmapFile::format(functions, variables, &bytes);
   return bytes;
 }

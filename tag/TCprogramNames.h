@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rename/TCrenameTable.h"
+#include "text/TCnameKey.h"
 
 class TCprogramNames {
  public:
@@ -24,14 +25,15 @@ class TCprogramNames {
   std::string format() const;
 
  private:
-  // Ordered containers: u16string's order is the code order of the map file, and
-  // their cost stays logarithmic whatever names a source holds.
+  // Ordered containers of keys (text/TCnameKey.h): the uses in the code order of
+  // the map file; their cost stays logarithmic whatever names a source holds.
   struct Space {
-    std::map<std::u16string, uint64_t> uses;
-    std::set<std::u16string> reserved;
+    std::map<std::string, uint64_t, TCnameKey::Before> uses;
+    std::set<std::string> reserved;  // one key per name, so byte order will do
     void add(const TCrenameTable& table);
-    // The entries ascending by source, each with its assigned name.
-    std::vector<TCrenameEntry> assign() const;
+    // The entries ascending by source, each with its assigned name; the new names
+    // are kept in *names, which must outlive the entries.
+    std::vector<TCrenameEntry> assign(std::vector<std::string>* names) const;
   };
   Space functions_;
   Space variables_;

@@ -48,6 +48,14 @@ std::string longNames() {
   return s;
 }
 
+// Lines enough for an output and a tag text of more than 2 MiB each.
+const int kManyLines = 120000;
+std::string manyLines() {
+  std::string s;
+  for (int i = 0; i < kManyLines; ++i) s += "int value = 12345;\r\n";
+  return s;
+}
+
 std::string shortLinesOut() { return "\r\n" + shortLines(); }
 
 struct FailureCase {
@@ -188,6 +196,16 @@ const FailureCase kCases[] = {
      1,
      kOld,
      "Main.java|out.java|out.map|out.tag"},
+    // The output and tag text had gone to their temporary files a MiB at a time.
+    {"failed conversion after MiBs of output",
+     with({{"Main.java", manyLines() + "enum"}}, kOld),
+     kAllFour,
+     {},
+     started() + RunTool::format(Messages::kMsgBadEnum, "Main.java", kManyLines + 1) +
+         Messages::kMsgConvertFailed,
+     1,
+     kOld,
+     "Main.java|out.java|out.map|out.tag"},
     {"complete run replaces old results",
      with({{"Main.java", kSource}}, kOld),
      kAllFour,
@@ -261,22 +279,45 @@ TEST(Failure, EndlessIncludeStopsAtLoadLimit) {
   EXPECT_EQ("Main", tool.listing());
 }
 
+// Memory runs out while the source is loaded, and after the output has gone to
+// its temporary file for several MiB: either way the old results stay, no
+// temporary file is left, and the console shows the one message.
 TEST(Failure, OutOfMemoryEndsWithMessage) {
   if (RunTool::kSanitized) GTEST_SKIP() << "a sanitizer runtime cannot run in 64 MiB";
-  // 48 MiB of source cannot be held in a 64 MiB address space.
-  std::string line = std::string(79, 'a') + "\r\n";
-  std::string source;
-  source.reserve(48u << 20);
-  while (source.size() + line.size() <= (48u << 20)) source += line;
-  RunTool tool;
-  ASSERT_TRUE(tool.write("Main.java", source));
-  ASSERT_TRUE(tool.write("out.java", "old out\r\n"));
-  RunTool::Limits limits;
-  limits.addressSpaceBytes = 64ll << 20;
-  EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}, limits));
-  EXPECT_EQ(started() + Messages::kMsgNoMemory, tool.console());
-  EXPECT_EQ("old out\r\n", tool.read("out.java"));
-  EXPECT_EQ("Main.java|out.java", tool.listing());
+  const std::string line = std::string(79, 'a') + "\r\n";
+  auto linesOf = [&line](size_t bytes) {
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() + line.size() <= bytes) text += line;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    size_t sourceBytes;  // ordinary lines of Main.java
+    bool includeBig;     // then an include of 64 MiB, which cannot be held
+  };
+  const Case kCases[] = {{"source", 72u << 20, false}, {"include", 8u << 20, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunTool tool;
+    std::string source = linesOf(c.sourceBytes);
+    if (c.includeBig) source += "#include \"big.h\"\r\n";
+    ASSERT_TRUE(tool.write("Main.java", source));
+    if (c.includeBig) {
+      ASSERT_TRUE(tool.write("big.h", linesOf(64u << 20)));
+    }
+    ASSERT_TRUE(tool.write("out.java", "old out\r\n"));
+    ASSERT_TRUE(tool.write("out.tag", "old tag\r\n"));
+    RunTool::Limits limits;
+    limits.addressSpaceBytes = 64ll << 20;
+    EXPECT_EQ(1, tool.run({"Main.java", "out.java", "out.tag"}, limits));
+    EXPECT_EQ(started() + Messages::kMsgNoMemory, tool.console());
+    // Compared whole, not printed: a changed file would be megabytes.
+    EXPECT_TRUE(tool.read("out.java") == "old out\r\n");
+    EXPECT_TRUE(tool.read("out.tag") == "old tag\r\n");
+    EXPECT_EQ(c.includeBig ? "Main.java|big.h|out.java|out.tag" : "Main.java|out.java|out.tag",
+              tool.listing());
+  }
 }
 
 }  // namespace

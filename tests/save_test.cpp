@@ -226,6 +226,62 @@ TEST(Save, InPlaceWhereReplacingWouldNotDo) {
   }
 }
 
+// Outputs of several MiB, the tag text too, one line longer than a MiB among
+// them: saved as they are made into a file that then replaces the target, saved
+// whole after the run in place (another link) or to the console, the bytes are
+// the same.
+TEST(Save, LargeOutputIsTheSameOnEverySavePath) {
+  std::string source;
+  for (int k = 0; k < 30000; ++k) source += "int value = 12345;\r\n";
+  for (int k = 0; k < 150000; ++k) source += "a = b + c; ";
+  source += "\r\n";
+  for (int k = 0; k < 100000; ++k) source += "x\r\n";
+  source += "/* c */ y\r\n";
+  enum Path { Replaced, InPlace, Console };
+  std::string firstOut, firstTag;
+  for (Path path : {Replaced, InPlace, Console}) {
+    SCOPED_TRACE(path);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("Main.java", source));
+    ASSERT_TRUE(tool.write("out.java", "old\r\n"));
+    ASSERT_TRUE(tool.write("out.tag", "old\r\n"));
+    if (path == InPlace) {
+      ASSERT_EQ(0, link(tool.path("out.java").c_str(), tool.path("other.java").c_str()));
+      ASSERT_EQ(0, link(tool.path("out.tag").c_str(), tool.path("other.tag").c_str()));
+    }
+    ino_t before = inode(tool.path("out.java"));
+    std::string out = path == Console ? "/dev/stdout" : "out.java";
+    ASSERT_EQ(0, tool.run({"Main.java", out, "out.tag"}));
+    std::string console = tool.maskedConsole();
+    std::string head = started(out), tail = RunTool::finished();
+    ASSERT_GE(console.size(), head.size() + tail.size());
+    EXPECT_EQ(head, console.substr(0, head.size()));
+    EXPECT_EQ(tail, console.substr(console.size() - tail.size()));
+    std::string body = console.substr(head.size(), console.size() - head.size() - tail.size());
+    std::string written = path == Console ? body : tool.read("out.java");
+    if (path != Console) {
+      EXPECT_EQ("", body);
+    }
+    if (path == Replaced) {
+      EXPECT_NE(before, inode(tool.path("out.java")));
+      EXPECT_EQ("Main.java|out.java|out.tag", tool.listing());
+      EXPECT_GT(written.size(), size_t(2) << 20);
+      EXPECT_GT(tool.read("out.tag").size(), size_t(2) << 20);
+      firstOut = written;
+      firstTag = tool.read("out.tag");
+      continue;
+    }
+    if (path == InPlace) {
+      EXPECT_EQ(before, inode(tool.path("out.java")));
+      EXPECT_TRUE(tool.read("other.java") == firstOut);
+      EXPECT_TRUE(tool.read("other.tag") == firstTag);
+    }
+    // Compared whole, not printed: a difference would be megabytes.
+    EXPECT_TRUE(written == firstOut) << written.size() << " against " << firstOut.size();
+    EXPECT_TRUE(tool.read("out.tag") == firstTag);
+  }
+}
+
 // A map that is there but can be neither replaced nor written is a failed save,
 // since an old map left as it was would be taken for this run's.
 TEST(Save, MapThatCannotBeReplacedFails) {

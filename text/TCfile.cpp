@@ -145,7 +145,7 @@ TCfile::~TCfile() { close(); }
 int TCfile::open(const char* path, Access access) {
   if (!path || isOpen()) return 0;
   failed_ = false;
-  if (access == Write) return openForSave(path);
+  if (access != Read) return openForSave(path, access == Replace);
   int fd;
   do {
     fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -156,12 +156,12 @@ int TCfile::open(const char* path, Access access) {
   return 1;
 }
 
-int TCfile::openForSave(const char* path) {
+int TCfile::openForSave(const char* path, bool replaceOnly) {
   if (!*path) return 0;  // no file has an empty name
   struct stat st;
   if (stat(path, &st) == 0) {
     // Devices, FIFOs, pipes and sockets cannot be replaced: write to them directly.
-    if (!S_ISREG(st.st_mode)) return openDirect(path);
+    if (!S_ISREG(st.st_mode)) return replaceOnly ? 0 : openDirect(path);
   } else if (errno == ELOOP) {
     return 0;  // a link loop, or more links than the system follows
   }
@@ -174,7 +174,7 @@ int TCfile::openForSave(const char* path) {
     if (probe < 0) return 0;
     ::close(probe);
     // Replacing would break the other links, or give the file our owner.
-    if (st.st_nlink > 1 || st.st_uid != geteuid()) return openInPlace(path, target);
+    if (st.st_nlink > 1 || st.st_uid != geteuid()) return replaceOnly ? 0 : openInPlace(path, target);
   }
   std::string pattern = folderOf(target) + ".jmold-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -185,7 +185,7 @@ int TCfile::openForSave(const char* path) {
     fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) registerTemporary(name.data());
   }
-  if (fd < 0) return exists ? openInPlace(path, target) : 0;
+  if (fd < 0) return exists && !replaceOnly ? openInPlace(path, target) : 0;
   mode_t mode;
   if (exists) {
     mode = st.st_mode & 07777;

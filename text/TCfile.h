@@ -14,7 +14,7 @@
 
 class TCfile {
  public:
-  enum Access { Read, Write };
+  enum Access { Read, Write, Replace };
 
   TCfile() = default;
   TCfile(const TCfile&) = delete;
@@ -27,8 +27,11 @@ class TCfile {
 
   // Read: opens an existing file read-only. Write: prepares a save of path (see
   // above; a target that exists and is not a regular file, such as /dev/full, a
-  // FIFO or /dev/stdout on a pipe, is opened and truncated directly). Returns 1 on
-  // success; 0 when this object already holds a file or the platform refuses.
+  // FIFO or /dev/stdout on a pipe, is opened and truncated directly). Replace: a
+  // save only through a temporary file that replaces the target on commit; 0,
+  // with nothing created or changed, where Write would write directly or in place.
+  // Returns 1 on success; 0 when this object already holds a file or the platform
+  // refuses.
   int open(const char* path, Access access);
   // Makes SIGINT, SIGTERM and SIGHUP (each unless ignored already) remove the
   // temporary files of saves in progress, then end the process as they would.
@@ -63,7 +66,7 @@ class TCfile {
   const std::string& path() const { return path_; }
 
  private:
-  int openForSave(const char* path);
+  int openForSave(const char* path, bool replaceOnly);
   int openDirect(const char* path);
   int openInPlace(const char* path, const std::string& target);
   void removeTemporary();

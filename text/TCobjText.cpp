@@ -67,17 +67,50 @@ char* nextByte(char* p, char* end, char c) {
   return found ? found : end;
 }
 
+// Where the line that starts at p ends: at the first CR or LF, or at end. *cr and
+// *lf are the next CR and LF found before (null at first); each is searched for
+// again only once p has passed it, so a text of one line-end style is not
+// rescanned to its end for every line.
+char* lineEnd(char* p, char* end, char** cr, char** lf) {
+  if (!*cr || *cr < p) *cr = nextByte(p, end, '\r');
+  if (!*lf || *lf < p) *lf = nextByte(p, end, '\n');
+  return *cr < *lf ? *cr : *lf;
+}
+
+// The start of the line after a terminator whose first byte, first, was at q:
+// CR LF and LF CR end one line, CR CR and LF LF two.
+char* afterTerminator(char* q, char* end, char first) {
+  ++q;
+  if (q < end && (*q == '\r' || *q == '\n') && *q != first) ++q;
+  return q;
+}
+
+// The lines in [p, end) and their bytes, terminators not counted.
+void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
+  char* cr = nullptr;
+  char* lf = nullptr;
+  while (p < end) {
+    char* q = lineEnd(p, end, &cr, &lf);
+    ++*lines;
+    *bytes += static_cast<uint64_t>(q - p);
+    if (q == end) break;
+    p = afterTerminator(q, end, *q);
+  }
+}
+
 }  // namespace
 
 TCobjText::~TCobjText() = default;
 
 const char* TCobjText::line(long i) const {
   if (i < 0 || i >= lineCount()) return nullptr;
+  split(static_cast<size_t>(i) + 1);
   return lines_[head_ + static_cast<size_t>(i)].text;
 }
 
 size_t TCobjText::lineLength(long i) const {
   if (i < 0 || i >= lineCount()) return 0;
+  split(static_cast<size_t>(i) + 1);
   return lines_[head_ + static_cast<size_t>(i)].length;
 }
 
@@ -104,7 +137,9 @@ void TCobjText::appendLine(const char* a, size_t na, const char* b, size_t nb) {
   char* copy = room(na + nb);
   std::memcpy(copy, a, na);
   std::memcpy(copy + na, b, nb);
+  splitAll();
   lines_.push_back(Line{copy, na + nb});
+  bytes_ += na + nb;
 }
 
 void TCobjText::insertLine(const char* text, long i) {
@@ -113,15 +148,21 @@ void TCobjText::insertLine(const char* text, long i) {
 
 void TCobjText::insertLine(const char* text, size_t bytes, long i) {
   Line entry{store(text ? text : "", text ? bytes : 0), text ? bytes : 0};
-  if (i < 0 || i >= lineCount()) {
+  bool last = i < 0 || i >= lineCount();
+  bytes_ += entry.length;
+  if (last) {
+    splitAll();
     lines_.push_back(entry);
     return;
   }
+  split(static_cast<size_t>(i));
   lines_.insert(lines_.begin() + static_cast<long>(head_) + i, entry);
 }
 
 void TCobjText::removeLine(long i) {
   if (i < 0 || i >= lineCount()) return;
+  split(static_cast<size_t>(i) + 1);
+  bytes_ -= lines_[head_ + static_cast<size_t>(i)].length;
   if (i == 0) {
     ++head_;
   } else {
@@ -134,36 +175,36 @@ void TCobjText::removeLine(long i) {
 }
 
 // Lines end at CR LF, LF CR, CR or LF. Each terminator's first byte becomes the
-// line's 0; the spare byte after the buffer ends the last line. The next CR and
-// the next LF are each searched for once and kept until the split passes them, so
-// a file of one line-end style is not rescanned to its end for every line.
-void TCobjText::splitInto(char* bytes, size_t n) {
-  char* p = bytes;
-  char* end = bytes + n;
-  char* cr = nullptr;
-  char* lf = nullptr;
-  while (p < end) {
-    if (!cr || cr < p) cr = nextByte(p, end, '\r');
-    if (!lf || lf < p) lf = nextByte(p, end, '\n');
-    char* q = cr < lf ? cr : lf;
+// line's 0; the spare byte after the buffer ends the last line.
+void TCobjText::split(size_t n) const {
+  while (lines_.size() - head_ < n && restLines_ > 0) {
+    char* p = rest_;
+    char* q = lineEnd(p, restEnd_, &nextCr_, &nextLf_);
     lines_.push_back(Line{p, static_cast<size_t>(q - p)});
-    if (q == end) {
-      *q = '\0';
-      break;
-    }
+    --restLines_;
     char first = *q;
-    *q++ = '\0';
-    if (q < end && (*q == '\r' || *q == '\n') && *q != first) ++q;  // CR LF or LF CR
-    p = q;
+    *q = '\0';
+    rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
   }
+}
+
+// The bytes are counted into lines now, so the count is known before any is split.
+void TCobjText::takeBytes(std::unique_ptr<char[]> bytes, size_t n) {
+  splitAll();
+  rest_ = bytes.get();
+  restEnd_ = rest_ + n;
+  nextCr_ = nextLf_ = nullptr;
+  countLines(rest_, restEnd_, &restLines_, &bytes_);
+  // Loaded bytes sit in front of the arena so later insertions keep filling the
+  // arena's last block.
+  blocks_.insert(blocks_.begin(), std::move(bytes));
 }
 
 void TCobjText::loadBytes(const char* bytes, size_t n) {
   std::unique_ptr<char[]> copy(new char[n + 1]);
   std::memcpy(copy.get(), bytes, n);
   n = dropNuls(copy.get(), n);
-  splitInto(copy.get(), n);
-  blocks_.insert(blocks_.begin(), std::move(copy));
+  takeBytes(std::move(copy), n);
 }
 
 int TCobjText::load(const char* path) {
@@ -172,15 +213,13 @@ int TCobjText::load(const char* path) {
   std::unique_ptr<char[]> bytes;
   size_t n = 0;
   if (!readAll(&file, &bytes, &n)) return 0;
-  splitInto(bytes.get(), n);
-  // Loaded bytes sit in front of the arena so later insertions keep filling the
-  // arena's last block.
-  blocks_.insert(blocks_.begin(), std::move(bytes));
+  takeBytes(std::move(bytes), n);
   setName(path);
   return 1;
 }
 
 std::string TCobjText::joined() const {
+  splitAll();
   std::string out;
   const char* sep = kSeparators[newlineMode_];
   for (size_t i = head_; i < lines_.size(); ++i) {
@@ -193,6 +232,7 @@ std::string TCobjText::joined() const {
 int TCobjText::save(const char* path) {
   TCfile file;
   if (!file.open(path, TCfile::Write)) return 0;
+  splitAll();
   const char* sep = kSeparators[newlineMode_];
   size_t sepLength = std::strlen(sep);
   // Lines and separators go out in batches of pieces, without copying the lines.

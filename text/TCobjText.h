@@ -1,6 +1,6 @@
-// text/TCobjText.h: text held as an array of narrow (Shift-JIS) lines without their
-// terminators. Source files are loaded whole; the output and tag texts grow by
-// appended lines and are saved in one piece with CR LF between lines.
+// text/TCobjText.h: text held as narrow (Shift-JIS) lines without their terminators.
+// A source file is loaded whole into one buffer and split into lines only as they
+// are asked for, so reading it front to back keeps no array of its lines.
 #ifndef JMOLD_TEXT_TCOBJTEXT_H
 #define JMOLD_TEXT_TCOBJTEXT_H
 
@@ -23,9 +23,12 @@ class TCobjText : public TCobject {
   TCobjText() = default;
   ~TCobjText() override;
 
-  long lineCount() const { return static_cast<long>(lines_.size() - head_); }
+  long lineCount() const { return static_cast<long>(lines_.size() - head_) + restLines_; }
+  // The bytes of every line plus one for each: the lines with one terminator each.
+  uint64_t terminatedBytes() const { return uint64_t(lineCount()) + bytes_; }
   // Line i as zero-terminated bytes, or null when i is out of range. Owned by the
-  // text; valid until the line is removed or the text destroyed.
+  // text; the bytes of a loaded line stay valid until the text is destroyed, those
+  // of an inserted line until it is removed.
   const char* line(long i) const;
   // Byte length of line i (0 when out of range).
   size_t lineLength(long i) const;
@@ -57,11 +60,25 @@ class TCobjText : public TCobject {
   char* room(size_t n);
   // Copies n bytes and a terminating 0 into the arena; returns the copy.
   const char* store(const char* text, size_t n);
-  void splitInto(char* bytes, size_t n);
+  // Makes loaded bytes the unsplit rest of the text, after every line so far.
+  void takeBytes(std::unique_ptr<char[]> bytes, size_t n);
+  // Splits lines off the rest until lines_ holds at least n after head_.
+  void split(size_t n) const;
+  void splitAll() const { split(static_cast<size_t>(-1)); }
 
   unsigned newlineMode_ = NewlineCrLf;
-  std::vector<Line> lines_;
-  size_t head_ = 0;  // lines before head_ were removed from the front
+  // The lines split so far, then the rest: loaded bytes not yet split, which hold
+  // restLines_ lines. Reading line 0 and removing it keeps lines_ at one entry.
+  mutable std::vector<Line> lines_;
+  mutable size_t head_ = 0;  // lines before head_ were removed from the front
+  mutable char* rest_ = nullptr;
+  mutable char* restEnd_ = nullptr;
+  // The next CR and LF at or after rest_ (restEnd_ when there is none), each kept
+  // until the split passes it, so no line end is searched for twice.
+  mutable char* nextCr_ = nullptr;
+  mutable char* nextLf_ = nullptr;
+  mutable long restLines_ = 0;
+  uint64_t bytes_ = 0;  // bytes of all lines, terminators not counted
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t blockUsed_ = 0;
   size_t blockSize_ = 0;

@@ -85,10 +85,45 @@ TEST_F(TCobjTextTest, LoadSplitsEveryTerminatorAndSavesCrLf) {
     TempDir::writeFile(in, c.bytes);
     TCobjText text;
     ASSERT_EQ(1, text.load(in.c_str()));
+    // Read front to back as the tokenizer reads, before any line was indexed.
+    TCobjText front;
+    ASSERT_EQ(1, front.load(in.c_str()));
+    std::string taken = std::to_string(front.lineCount()) + ":";
+    uint64_t bytes = front.terminatedBytes();
+    for (long i = 0; front.lineCount() > 0; ++i) {
+      if (i) taken += "|";
+      taken.append(front.line(0), front.lineLength(0));
+      bytes -= front.lineLength(0) + 1;
+      front.removeLine(0);
+    }
+    EXPECT_EQ(c.lines, taken);
+    EXPECT_EQ(0u, bytes);
+    EXPECT_EQ(0u, front.terminatedBytes());
     EXPECT_EQ(c.lines, dump(text));
     ASSERT_EQ(1, text.save(out.c_str()));
     EXPECT_EQ(c.saved, TempDir::readFile(out));
   }
+}
+
+// Lines inserted, appended and removed while a loaded text is split only in part.
+TEST_F(TCobjTextTest, EditsOfAPartlyReadText) {
+  std::string path = dir_.file("in");
+  TempDir::writeFile(path, "a\nbb\r\nc\rd\n\r");
+  TCobjText text;
+  ASSERT_EQ(1, text.load(path.c_str()));
+  EXPECT_EQ(4u + 5u, text.terminatedBytes());
+  EXPECT_STREQ("a", text.line(0));
+  text.insertLine("x", 1);
+  text.removeLine(0);
+  text.insertLine("zz", -1);
+  text.appendLine("p", 1, "q", 1);
+  EXPECT_EQ(6u + 9u, text.terminatedBytes());
+  EXPECT_STREQ("c", text.line(2));
+  text.removeLine(3);
+  EXPECT_EQ("5:x|bb|c|zz|pq", dump(text));
+  EXPECT_EQ(5u + 8u, text.terminatedBytes());
+  text.removeLine(0);
+  EXPECT_EQ("bb\r\nc\r\nzz\r\npq", text.joined());
 }
 
 TEST_F(TCobjTextTest, LongLinesLoadWhole) {

@@ -1,4 +1,5 @@
-// text/TCoutText.cpp: append-only line text in blocks, saved with large writes.
+// text/TCoutText.cpp: append-only line text in blocks, saved with large writes or
+// written to its save block by block as it grows.
 #include "text/TCoutText.h"
 
 #include <cstring>
@@ -27,6 +28,10 @@ char* TCoutText::room(size_t n) {
 void TCoutText::appendLine(const char* text, size_t n) { appendLine(text, n, nullptr, 0); }
 
 void TCoutText::appendLine(const char* a, size_t na, const char* b, size_t nb) {
+  if (stream_ || discard_) {
+    appendStreamed(a, na, b, nb);
+    return;
+  }
   size_t sep = count_ == 0 ? 0 : 2;
   char* p = room(sep + na + nb);
   if (sep) {
@@ -38,10 +43,65 @@ void TCoutText::appendLine(const char* a, size_t na, const char* b, size_t nb) {
   ++count_;
 }
 
+void TCoutText::streamTo(TCfile* file) {
+  stream_ = file;
+  blocks_.clear();
+  blocks_.push_back(Block{std::unique_ptr<char[]>(new char[kBlockBytes]), 0, kBlockBytes});
+}
+
+void TCoutText::discard() {
+  discard_ = true;
+  blocks_.clear();
+}
+
+// Full blocks go out whole; a piece of a block or more that meets an empty block
+// is written directly rather than copied through it.
+void TCoutText::put(const char* bytes, size_t n) {
+  Block& b = blocks_.front();
+  while (n > 0) {
+    if (b.used == 0 && n >= b.size) {
+      stream_->write(bytes, n);
+      return;
+    }
+    size_t k = b.size - b.used < n ? b.size - b.used : n;
+    std::memcpy(b.bytes.get() + b.used, bytes, k);
+    b.used += k;
+    bytes += k;
+    n -= k;
+    if (b.used == b.size) {
+      stream_->write(b.bytes.get(), b.used);
+      b.used = 0;
+    }
+  }
+}
+
+void TCoutText::appendStreamed(const char* a, size_t na, const char* b, size_t nb) {
+  bool first = count_ == 0;
+  ++count_;
+  if (discard_) return;
+  Block& block = blocks_.front();
+  size_t sep = first ? 0 : 2;
+  if (block.size - block.used > sep + na + nb) {
+    // The usual short line: copied straight in.
+    char* p = block.bytes.get() + block.used;
+    if (sep) {
+      p[0] = '\r';
+      p[1] = '\n';
+    }
+    if (na) std::memcpy(p + sep, a, na);
+    if (nb) std::memcpy(p + sep + na, b, nb);
+    block.used += sep + na + nb;
+    return;
+  }
+  put("\r\n", sep);
+  put(a, na);
+  put(b, nb);
+}
+
 // A line holds no line feed and every separator is CR LF, so each line feed ends
 // a line and the byte before it is the separator's CR.
 std::string_view TCoutText::line(long i) const {
-  if (i < 0 || i >= count_) return std::string_view();
+  if (i < 0 || i >= count_ || stream_ || discard_) return std::string_view();
   if (index_.size() != static_cast<size_t>(count_)) {
     index_.clear();
     for (const Block& b : blocks_) {
@@ -64,11 +124,18 @@ std::string_view TCoutText::line(long i) const {
 
 std::string TCoutText::joined() const {
   std::string out;
+  if (stream_ || discard_) return out;
   for (const Block& b : blocks_) out.append(b.bytes.get(), b.used);
   return out;
 }
 
-int TCoutText::save(const char* path) const {
+int TCoutText::save(const char* path) {
+  if (stream_) {
+    Block& b = blocks_.front();
+    stream_->write(b.bytes.get(), b.used);
+    b.used = 0;
+    return stream_->commit();
+  }
   TCfile file;
   if (!file.open(path, TCfile::Write)) return 0;
   for (const Block& b : blocks_) file.write(b.bytes.get(), b.used);

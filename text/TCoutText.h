@@ -1,7 +1,8 @@
 // text/TCoutText.h: a text that only grows by whole lines at its end, such as the
 // output and the tag text of a conversion. The lines are kept as the bytes a save
 // writes (CR LF between lines, none after the last) in large blocks, so a save is
-// a few large writes and a line costs its bytes and the separator only.
+// a few large writes and a line costs its bytes and the separator only. A text
+// can instead go to an open save as it grows, keeping one block, or keep nothing.
 #ifndef JMOLD_TEXT_TCOUTTEXT_H
 #define JMOLD_TEXT_TCOUTTEXT_H
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TCfile;
 
 class TCoutText {
  public:
@@ -24,13 +27,23 @@ class TCoutText {
   void appendLine(const char* a, size_t na, const char* b, size_t nb);
   long lineCount() const { return count_; }
   // Line i, without its separator and not zero-terminated, or empty when i is out
-  // of range. For tests and checks: the first call indexes the lines.
+  // of range. For tests and checks: the first call indexes the lines. A streamed
+  // or discarding text holds no lines to read.
   std::string_view line(long i) const;
-  // What save() writes.
+  // What save() writes; empty for a streamed or discarding text.
   std::string joined() const;
+  // From now on the bytes go to file, open for a save and owned by the caller,
+  // in writes of a whole block each, and save() finishes that save. Call it
+  // before the first line is appended. A failed write sticks in file and fails
+  // its commit, so the target is never replaced by a part of the text.
+  void streamTo(TCfile* file);
+  // From now on lines are counted and their bytes dropped: for a text nobody
+  // saves. Call it before the first line is appended.
+  void discard();
   // Writes the text; 1, or 0 when the file cannot be created or any write fails
-  // (the target then keeps its old bytes).
-  int save(const char* path) const;
+  // (the target then keeps its old bytes). A streamed text writes what is left to
+  // its file and commits it; path is not used then.
+  int save(const char* path);
 
  private:
   struct Block {
@@ -40,9 +53,14 @@ class TCoutText {
   };
   // Room for n more bytes in the last block; a line never spans two blocks.
   char* room(size_t n);
+  // Streaming: puts n bytes into the one block, writing it out each time it is full.
+  void put(const char* bytes, size_t n);
+  void appendStreamed(const char* a, size_t na, const char* b, size_t nb);
 
   std::vector<Block> blocks_;
   long count_ = 0;
+  TCfile* stream_ = nullptr;
+  bool discard_ = false;
   mutable std::vector<std::string_view> index_;  // made by line()
 };
 

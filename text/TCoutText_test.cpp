@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "text/TCfile.h"
 
 namespace {
 
@@ -38,11 +39,12 @@ TEST(TCoutTextTest, JoinsWithCrLfAndReadsEveryLineBack) {
 
 // Lines of every length around the block size, read back after each append, so
 // the index is made again as the text grows.
+const size_t kLengths[] = {0, 1, 1000000, 48575, 48574, 3 << 20, 5, 1 << 20, 0, 7};
+
 TEST(TCoutTextTest, LinesStayWholeAcrossBlocks) {
   TCoutText text;
   std::vector<std::string> lines;
   std::string expected;
-  const size_t kLengths[] = {0, 1, 1000000, 48575, 48574, 3 << 20, 5, 1 << 20, 0, 7};
   for (size_t n : kLengths) {
     std::string line(n, static_cast<char>('a' + lines.size()));
     text.appendLine(line.data(), 3 < n ? 3 : n, line.data() + (3 < n ? 3 : n), n - (3 < n ? 3 : n));
@@ -55,6 +57,33 @@ TEST(TCoutTextTest, LinesStayWholeAcrossBlocks) {
   TempDir dir;
   ASSERT_EQ(1, text.save(dir.file("out").c_str()));
   EXPECT_EQ(expected, TempDir::readFile(dir.file("out")));
+}
+
+// The same lines streamed: blocks filled exactly, lines that span blocks, lines
+// longer than a block; the target keeps its old bytes until the save commits.
+TEST(TCoutTextTest, StreamedSaveWritesTheSameBytes) {
+  TempDir dir;
+  std::string target = dir.file("out");
+  TempDir::writeFile(target, "old");
+  TCfile file;
+  ASSERT_EQ(1, file.open(target.c_str(), TCfile::Replace));
+  TCoutText text;
+  text.streamTo(&file);
+  std::string expected;
+  char letter = 'a';
+  // The fourth line fills the first block to its last byte.
+  const size_t kStreamed[] = {0, 1, 1000000, 48569, 5, 3 << 20, 1 << 20, 0, 7};
+  for (size_t n : kStreamed) {
+    std::string line(n, letter++);
+    text.appendLine(line.data(), 3 < n ? 3 : n, line.data() + (3 < n ? 3 : n), n - (3 < n ? 3 : n));
+    if (letter != 'b') expected += "\r\n";
+    expected += line;
+    ASSERT_EQ("old", TempDir::readFile(target));
+  }
+  EXPECT_EQ(static_cast<long>(std::size(kStreamed)), text.lineCount());
+  ASSERT_EQ(1, text.save(nullptr));
+  EXPECT_TRUE(expected == TempDir::readFile(target)) << TempDir::readFile(target).size();
+  EXPECT_EQ("out", TempDir::entries(dir.path()));
 }
 
 TEST(TCoutTextTest, FailedSaveKeepsTheTarget) {
