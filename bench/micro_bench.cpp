@@ -223,10 +223,7 @@ void BM_DefTableFind(benchmark::State& state) {
   std::vector<TCstring> keys = probeNames(n, "MACRO_NAME");
   size_t k = 0;
   for (auto _ : state) {
-    const TCstring* p = nullptr;
-    const TCstring* v = nullptr;
-    benchmark::DoNotOptimize(table.find(&keys[k], &p, &v));
-    benchmark::DoNotOptimize(v);
+    benchmark::DoNotOptimize(table.entry(keys[k].view()));
     if (++k == keys.size()) k = 0;
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

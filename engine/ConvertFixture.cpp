@@ -138,10 +138,11 @@ std::string ConvertFixture::dump(const TCdefTable& table) {
   std::string out;
   for (const TCdefEntry* e : table.sorted()) {
     if (!out.empty()) out.push_back(';');
-    e->name.appendNarrowTo(&out);
-    e->params.appendNarrowTo(&out);
-    out.push_back('=');
-    e->value.appendNarrowTo(&out);
+    for (std::u16string_view part : {e->name(), e->params(), std::u16string_view(u"="), e->value()}) {
+      TCstring codes;
+      codes.append(part);
+      codes.appendNarrowTo(&out);
+    }
   }
   return out;
 }

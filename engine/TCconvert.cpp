@@ -82,7 +82,7 @@ void TCconvert::emitPlainText(Definition* stop) {
       pending_.resize(from + line_.narrowPrefixInto(n, pending_.data() + from));
       takePlain(n, last);
     }
-    if (!stop->entry || !(stop->isEnum || stop->entry->params.length() == 0)) return;
+    if (!stop->entry || !(stop->isEnum || !stop->entry->hasParams())) return;
     if (!emitKnownName(stop->entry)) return;
     *stop = Definition();
   }

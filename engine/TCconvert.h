@@ -196,17 +196,42 @@ class TCconvert {
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   void collectArguments();
   const TCdefExpansion* callPlan(const TCdefEntry* entry);
+  static void planBytes(std::u16string_view value, TCdefExpansion* x);
   bool checkArguments(const TCdefExpansion& plan);
-  void substitute(const TCstring& value, const TCdefExpansion& plan, TCstring* result,
+  void substitute(std::u16string_view value, const TCdefExpansion& plan, TCstring* result,
                   uint64_t limit) const;
   void keepArgument();
   bool collectRawArguments(int* depth);
-  bool bindParameters(const TCstring& params);
+  bool bindParameters(std::u16string_view params);
   void bind(const TCstring& name, uint32_t arg);
   // The argument bound to the parameter name, or null.
   const TCstring* boundArgument(std::u16string_view name) const;
-  void substitute(const TCstring& value, TCstring* result, uint64_t limit) const;
+  void substitute(std::u16string_view value, TCstring* result, uint64_t limit) const;
   bool readIncludeName(TCstring* name);
+
+  // Closed expansions (engine/TCconvert_closed.cpp).
+  struct ClosedArg {
+    const unsigned char* bytes;
+    uint32_t length;
+    uint32_t codes;
+  };
+  // Expansions and codes an attempt has counted, on top of the run's counts.
+  struct ClosedCount {
+    struct {
+      uint64_t expansions = 0;
+      uint64_t codes = 0;
+    } base;
+    uint64_t expansions = 0;
+    uint64_t codes = 0;
+    // Counts more; false once the run's guards would stop it.
+    bool add(uint64_t moreExpansions, uint64_t moreCodes);
+  };
+  static bool narrowExactly(std::u16string_view value, std::string* out);
+  const unsigned char* closedArguments(const unsigned char* p, const unsigned char* end);
+  bool closedCall(const TCdefEntry* entry, ClosedCount* count);
+  void closedPrepend(const char* bytes, size_t n);
+  bool expandClosed(int follow, ClosedCount* count, bool* lineFeeds);
+  bool emitClosedCall(const TCdefEntry* entry, const unsigned char* after);
 
   TCobjText* input_;
   TCoutText* output_;
@@ -259,6 +284,15 @@ class TCconvert {
     TCstring arg, name, result;
   };
   CallScratch call_;
+  // Scratch of closed expansions: the text still to read is text[pos, end), with
+  // room in front for what expansions put there.
+  struct ClosedScratch {
+    std::string text;
+    size_t pos = 0;
+    std::vector<ClosedArg> args;
+    std::string result;
+  };
+  ClosedScratch closed_;
   // The kinds of the line feeds in the text of the last renameMarked, in order.
   std::vector<Break> renameBreaks_;
 

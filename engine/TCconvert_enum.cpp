@@ -69,14 +69,14 @@ bool TCconvert::enumBlock() {
       if (TCstring::isIdentifierStart(c)) name.assign(&token);
     } else if (TCstring::isIdentifierStart(c) || TCstring::classOf(c) == TCstring::CharDigit) {
       // Names are replaced once by their stored text, macros first.
-      const TCstring* v = macros_->findValue(&token);
-      if (!v || v->length() == 0) v = enums_->findValue(&token);
-      if (v && v->length() != 0) {
+      const TCdefEntry* e = macros_->entry(token.view());
+      if (!e || e->valueLength == 0) e = enums_->entry(token.view());
+      if (e && e->valueLength != 0) {
         // Each name is source text, but its value need not be: a long macro
         // named many times counts toward the size guard as the text grows.
-        replaced += v->length();
+        replaced += e->valueLength;
         if (!withinRunLimit(replaced)) return false;
-        valueText.append(v);
+        valueText.append(e->value());
       } else {
         valueText.append(&token);
       }

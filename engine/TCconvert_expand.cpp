@@ -29,14 +29,14 @@ const uint32_t kScanLimit = 16;
 TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer, Definition known) {
   if (!known.entry) known = definitionOf(tokenizerBuffer->view());
   if (!known.entry) return Expansion::NotDefined;
-  const TCstring* value = &known.entry->value;
-  const TCstring* params = &known.entry->params;
-  if (known.isEnum || params->length() == 0) {
+  std::u16string_view value = known.entry->value();
+  std::u16string_view params = known.entry->params();
+  if (known.isEnum || params.empty()) {
     int next = line_.length() != 0 ? static_cast<int>(line_.at(0))
                : hasRawBytes()      ? rawCodeAt(raw_)
                                     : '\n';
     if (fastPaths_ && emitPlainExpansion(known.entry, next, true)) return Expansion::Replaced;
-    if (!countExpansion(value->length())) return Expansion::Failed;
+    if (!countExpansion(static_cast<uint32_t>(value.size()))) return Expansion::Failed;
     line_.prepend(value);
     return Expansion::Replaced;
   }
@@ -53,12 +53,12 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   if (planned) {
     const TCdefExpansion* plan = callPlan(known.entry);
     if (!checkArguments(*plan)) return Expansion::Failed;
-    substitute(*value, *plan, &result, kMaxRunCodes - runCodes_);
+    substitute(value, *plan, &result, kMaxRunCodes - runCodes_);
   } else {
-    if (!bindParameters(*params)) return Expansion::Failed;
+    if (!bindParameters(params)) return Expansion::Failed;
     // Substitution stops as soon as the result outgrows what the size guard still
     // allows, so a value that repeats a long argument fails before it is built.
-    substitute(*value, &result, kMaxRunCodes - runCodes_);
+    substitute(value, &result, kMaxRunCodes - runCodes_);
   }
   if (!countExpansion(result.length())) return Expansion::Failed;
   line_.prepend(&result);
@@ -136,8 +136,8 @@ const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_
   x.planned = false;
   x.bytes.clear();
   if (depth > kMaxPlainDepth) return nullptr;
-  const char16_t* p = entry->value.data();
-  uint32_t n = entry->value.length(), i = 0;
+  const char16_t* p = entry->value().data();
+  uint32_t n = entry->valueLength, i = 0;
   std::string bytes;
   uint32_t expansions = 1, lastStart = 0;
   uint64_t codes = n;
@@ -158,7 +158,7 @@ const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_
       if (name == u"enum") return nullptr;
       Definition d = definitionOf(name);
       if (d.entry) {
-        if (!d.isEnum && d.entry->params.length() != 0) return nullptr;
+        if (!d.isEnum && d.entry->hasParams()) return nullptr;
         const TCdefExpansion* nested = plainExpansion(d.entry, depth + 1);
         if (!nested) return nullptr;
         if (nested->lastStart != 0 && end < n && tokenJoins(nested->lastStart, p[end])) return nullptr;
@@ -299,25 +299,25 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
   x.paramNames.clear();
   x.paramAtClose.clear();
   x.segments.clear();
-  const TCstring& params = entry->params;
-  uint32_t pos = 0, length = params.length();
+  std::u16string_view params = entry->params();
+  uint32_t pos = 0, length = entry->paramsLength;
   for (;;) {
     std::u16string name;
     while (pos < length) {
-      uint32_t c = params.at(pos);
+      uint32_t c = params[pos];
       if (c == ')') break;
       ++pos;
       if (c == ',') break;
       if (!TCstring::isBlank(c) && c != '(') name.push_back(static_cast<char16_t>(c));
     }
-    bool atClose = pos >= length || params.at(pos) == ')';
+    bool atClose = pos >= length || params[pos] == ')';
     bool last = atClose && name.empty();
     x.paramNames.push_back(std::move(name));
     x.paramAtClose.push_back(atClose);
     if (last) break;
   }
-  const char16_t* p = entry->value.data();
-  uint32_t n = entry->value.length(), i = 0, textFrom = 0;
+  const char16_t* p = entry->value().data();
+  uint32_t n = entry->valueLength, i = 0, textFrom = 0;
   size_t bound = x.paramNames.size() - 1;  // the names a successful call binds
   while (i < n) {
     if (!TCstring::isIdentifierStart(p[i])) {
@@ -340,8 +340,26 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
     textFrom = i;
   }
   if (n > textFrom) x.segments.insert(x.segments.end(), {textFrom, n, 0});
+  planBytes(entry->value(), &x);
   x.planned = true;
   return &x;
+}
+
+// The byte form of a plan's segments, for closed expansions.
+void TCconvert::planBytes(std::u16string_view value, TCdefExpansion* x) {
+  x->valueBytes.clear();
+  x->byteSegments.clear();
+  x->bytesExact = narrowExactly(value, &x->valueBytes);
+  if (!x->bytesExact) return;
+  const char16_t* p = value.data();
+  uint32_t n = static_cast<uint32_t>(value.size()), code = 0, byte = 0;
+  for (size_t i = 0; i < x->segments.size(); i += 3) {
+    uint32_t begin = x->segments[i], end = x->segments[i + 1];
+    while (code < begin) byte += p[code++] > 0xFF ? 2 : 1;
+    uint32_t from = byte;
+    while (code < end && code < n) byte += p[code++] > 0xFF ? 2 : 1;
+    x->byteSegments.insert(x->byteSegments.end(), {from, byte, x->segments[i + 2], end - begin});
+  }
 }
 
 // bindParameters against a plan: the same checks in the same order, the same
@@ -364,12 +382,12 @@ bool TCconvert::checkArguments(const TCdefExpansion& plan) {
 
 // substitute() by the plan: the same result, with the same stop once it has
 // outgrown the limit.
-void TCconvert::substitute(const TCstring& value, const TCdefExpansion& plan, TCstring* result,
+void TCconvert::substitute(std::u16string_view value, const TCdefExpansion& plan, TCstring* result,
                            uint64_t limit) const {
   const std::vector<uint32_t>& s = plan.segments;
   for (size_t i = 0; i < s.size() && result->length() <= limit; i += 3) {
     if (s[i + 2] == 0) {
-      result->appendSlice(value, s[i], s[i + 1]);
+      result->append(value.substr(s[i], s[i + 1] - s[i]));
     } else {
       result->append(&call_.args[s[i + 2] - 1]);
     }
@@ -378,8 +396,8 @@ void TCconvert::substitute(const TCstring& value, const TCdefExpansion& plan, TC
 
 // Binds the names of the parameter text "(a, b)" to the arguments in order. Blanks
 // and "(" are skipped anywhere in a name; "," passes to the next name.
-bool TCconvert::bindParameters(const TCstring& params) {
-  uint32_t pos = 0, length = params.length();
+bool TCconvert::bindParameters(std::u16string_view params) {
+  uint32_t pos = 0, length = static_cast<uint32_t>(params.size());
   uint32_t k = 0, n = call_.argCount;
   call_.nameCount = 0;
   call_.index.clear();
@@ -387,13 +405,13 @@ bool TCconvert::bindParameters(const TCstring& params) {
   for (;;) {
     name.dropFront(name.length());
     while (pos < length) {
-      uint32_t c = params.at(pos);
+      uint32_t c = params[pos];
       if (c == ')') break;
       ++pos;
       if (c == ',') break;
       if (!TCstring::isBlank(c) && c != '(') name.append(c);
     }
-    bool atClose = pos >= length || params.at(pos) == ')';
+    bool atClose = pos >= length || params[pos] == ')';
     if (k == n && atClose && name.length() == 0) return true;
     if (k >= n) {
       printAt(kMsgTooFew);
@@ -450,14 +468,14 @@ const TCstring* TCconvert::boundArgument(std::u16string_view name) const {
 // Every identifier of the value that names a parameter gives way to its argument;
 // literals are not looked into, so a parameter inside quotes is replaced too.
 // Stops once the result holds more than limit codes.
-void TCconvert::substitute(const TCstring& value, TCstring* result, uint64_t limit) const {
-  uint32_t i = 0, length = value.length();
+void TCconvert::substitute(std::u16string_view value, TCstring* result, uint64_t limit) const {
+  uint32_t i = 0, length = static_cast<uint32_t>(value.size());
   const char16_t* p = value.data();
   while (i < length && result->length() <= limit) {
     uint32_t begin = i;
     if (!TCstring::isIdentifierStart(p[i])) {
       while (i < length && !TCstring::isIdentifierStart(p[i])) ++i;
-      result->appendSlice(value, begin, i);
+      result->append(value.substr(begin, i - begin));
       continue;
     }
     while (i < length && TCstring::isIdentifierPart(p[i])) ++i;
@@ -465,7 +483,7 @@ void TCconvert::substitute(const TCstring& value, TCstring* result, uint64_t lim
     if (bound) {
       result->append(bound);
     } else {
-      result->appendSlice(value, begin, i);
+      result->append(value.substr(begin, i - begin));
     }
   }
 }

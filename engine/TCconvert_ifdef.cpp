@@ -27,7 +27,7 @@ uint32_t TCconvert::ifdefDirective(bool isIfdef) {
   uint32_t word = isIfdef ? CondIfdef : CondIfndef;
   if (!(w & CondActive)) return word | CondOuterInactive;
   // Only macros count: an enum constant is never defined for #ifdef.
-  bool defined = macros_->findValue(&name) != nullptr;
+  bool defined = macros_->contains(name.view());
   if (defined == isIfdef) word |= CondActive;
   return word;
 }

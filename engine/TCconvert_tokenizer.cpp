@@ -41,8 +41,8 @@ const PlainTable kPlain;
 // What the raw-byte scan does at a byte of undecoded Shift-JIS source text; the
 // lead and dropped bytes are those of TCstring::kByteTable, which decoding uses.
 enum RawAction : unsigned char {
-  kRawStop,     // control codes, #, $, @, and bytes decoding drops: the tokenizer decides
   kRawPlain,    // one byte that is a token of its own or part of a run
+  kRawStop,     // control codes, #, $, @, and bytes decoding drops: the tokenizer decides
   kRawIdent,    // starts a name, which may have to be expanded
   kRawLead,     // lead byte of a double-byte character
   kRawQuote,    // opens a literal
@@ -285,6 +285,10 @@ void TCconvert::skipRaw(uint32_t* depth) {
   const unsigned char* p = raw_;
   const unsigned char* end = rawEnd_;
   while (p < end) {
+    // Most bytes are passed over: four at a time where four are left.
+    while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
+    while (p < end && kSkip.action[*p] == kSkipOne) ++p;
+    if (p == end) break;
     const unsigned char* next = p + 1;
     switch (kSkip.action[*p]) {
       case kSkipOne:
@@ -517,7 +521,9 @@ void TCconvert::emitRawPlainText(Definition* stop) {
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
   bool comment = false;
   while (p < end) {
-    while (p < end && kRaw.action[*p] == kRawPlain) ++p;  // the common case
+    // The common case, four bytes at a time where four are left.
+    while (end - p >= 4 && !(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
+    while (p < end && kRaw.action[*p] == kRawPlain) ++p;
     if (p == end) break;
     unsigned char b = *p;
     const unsigned char* next = p + 1;
@@ -530,7 +536,7 @@ void TCconvert::emitRawPlainText(Definition* stop) {
         if (next < end) ++next;
         break;
       case kRawIdent: {
-        while (next < end && isAsciiIdentPart(*next)) ++next;
+        while (next < end && kPlain.identPart[*next]) ++next;
         if (next < end && isDropped(*next)) goto done;
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
@@ -540,7 +546,7 @@ void TCconvert::emitRawPlainText(Definition* stop) {
         bool isEnum = e != nullptr;
         if (!isEnum) e = macros_->entryAscii(name, n);
         if (!e) break;
-        if (isEnum || e->params.length() == 0) {
+        if (isEnum || !e->hasParams()) {
           // The name is a source token: what was read before it goes out, and
           // the run of expansions starts afresh, as reading the name would do.
           if (p != raw_) {
@@ -551,6 +557,19 @@ void TCconvert::emitRawPlainText(Definition* stop) {
           resetRun();
           if (emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)) {
             raw_ = p = next;
+            continue;
+          }
+        } else if (e->expansion || e->uses != 0) {
+          // A call, from its second one on (as its plan is made): expanded here
+          // when it is closed.
+          if (p != raw_) {
+            notePendingStart();
+            pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+            raw_ = p;
+          }
+          resetRun();
+          if (emitClosedCall(e, next)) {
+            p = raw_;
             continue;
           }
         }

@@ -4,16 +4,39 @@
 #include "text/TCdefTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 const size_t kFirstCapacity = 16;
 
+// Four codes as one word, each in 16 bits: the same word whether the codes are
+// read as 16-bit codes or as ASCII bytes, so both forms hash and compare alike.
+uint64_t fourCodes(const char16_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+uint64_t fourCodes(const unsigned char* p) {
+  uint32_t b;
+  std::memcpy(&b, p, 4);
+  uint64_t w = b;
+  w = (w | w << 16) & 0x0000FFFF0000FFFFull;
+  return (w | w << 8) & 0x00FF00FF00FF00FFull;
+}
+
+const size_t kBlockCodes = 32768;
+
 template <typename Code>
-bool sameName(const TCstring& stored, const Code* name, size_t n) {
-  if (stored.length() != n) return false;
+bool sameName(std::u16string_view stored, const Code* name, size_t n) {
+  if (stored.size() != n) return false;
   const char16_t* p = stored.data();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if (fourCodes(p + i) != fourCodes(name + i)) return false;
+  }
+  for (; i < n; ++i) {
     if (p[i] != name[i]) return false;
   }
   return true;
@@ -22,7 +45,7 @@ bool sameName(const TCstring& stored, const Code* name, size_t n) {
 }  // namespace
 
 TCdefTable::TCdefTable(bool strongHash)
-    : slots_(kFirstCapacity, Slot{nullptr, 0}), strong_(strongHash) {
+    : slots_(kFirstCapacity, Slot{0, 0}), strong_(strongHash) {
   static const char16_t kSalt[] = u"TCdefTable fast hash";
   const TChash& keyed = TChash::process();
   key_[0] = keyed.codes(kSalt, 10);
@@ -35,7 +58,9 @@ template <typename Code>
 uint32_t TCdefTable::hash(const Code* name, size_t n) const {
   if (strong_) return strongHash(name, n);
   uint64_t h = key_[0];
-  for (size_t i = 0; i < n; ++i) h = (h ^ name[i]) * 1099511628211ull;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) h = (h ^ fourCodes(name + i)) * 1099511628211ull;
+  for (; i < n; ++i) h = (h ^ name[i]) * 1099511628211ull;
   h ^= h >> 29;
   h *= key_[1] | 1;
   return static_cast<uint32_t>(h >> 32);
@@ -65,7 +90,7 @@ const TCdefEntry* TCdefTable::lookup(const Code* name, size_t n) const {
   for (uint32_t d = 0; d <= maxProbe_; ++d, i = (i + 1) & mask) {
     const Slot& s = slots_[i];
     if (!s.entry) return nullptr;
-    if (s.hash == h && sameName(s.entry->name, name, n)) return s.entry;
+    if (s.hash == h && sameName(at(s).name(), name, n)) return &at(s);
   }
   return nullptr;
 }
@@ -78,14 +103,14 @@ size_t TCdefTable::slotOf(std::u16string_view name, uint32_t h) const {
   size_t i = h & mask;
   for (uint32_t d = 0; d <= maxProbe_; ++d, i = (i + 1) & mask) {
     const Slot& s = slots_[i];
-    if (!s.entry || (s.hash == h && sameName(s.entry->name, name.data(), name.size()))) return i;
+    if (!s.entry || (s.hash == h && sameName(at(s).name(), name.data(), name.size()))) return i;
   }
   return slots_.size();
 }
 
-void TCdefTable::insert(TCdefEntry* entry) {
+void TCdefTable::insert(uint32_t index) {
   if ((size_t(count_) + 1) * 2 > slots_.size()) rebuild(slots_.size() * 2, strong_);
-  std::u16string_view name = entry->name.view();
+  std::u16string_view name = store_[index].name();
   uint32_t h = hash(name.data(), name.size());
   size_t mask = slots_.size() - 1;
   size_t i = h & mask;
@@ -94,46 +119,75 @@ void TCdefTable::insert(TCdefEntry* entry) {
     i = (i + 1) & mask;
     ++d;
   }
-  slots_[i] = Slot{entry, h};
+  slots_[i] = Slot{index + 1, h};
   ++count_;
   if (d > maxProbe_) maxProbe_ = d;
   if (!strong_ && d > kMaxFastProbe) rebuild(slots_.size(), true);
 }
 
 void TCdefTable::rebuild(size_t capacity, bool strong) {
-  std::vector<Slot> old(capacity, Slot{nullptr, 0});
+  std::vector<Slot> old(capacity, Slot{0, 0});
   old.swap(slots_);
   strong_ = strong;
   count_ = 0;
   maxProbe_ = 0;
   for (const Slot& s : old) {
-    if (s.entry) insert(s.entry);
+    if (s.entry) insert(s.entry - 1);
   }
+}
+
+char16_t* TCdefTable::allocate(size_t n) {
+  if (n > blockLeft_) {
+    // A large piece gets a block of its own; the current block stays in use.
+    if (n > kBlockCodes / 4) {
+      blocks_.emplace_back(new char16_t[n]);
+      return blocks_.back().get();
+    }
+    blocks_.emplace_back(new char16_t[kBlockCodes]);
+    blockNext_ = blocks_.back().get();
+    blockLeft_ = kBlockCodes;
+  }
+  char16_t* p = blockNext_;
+  blockNext_ += n;
+  blockLeft_ -= n;
+  return p;
 }
 
 int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring* value) {
   if (!name || name->length() == 0) return 0;
   ++generation_;
-  TCdefEntry* entry = const_cast<TCdefEntry*>(lookup(name->data(), name->length()));
-  if (!entry) {
+  uint32_t nameLength = name->length();
+  uint32_t paramsLength = params ? params->length() : 0;
+  uint32_t valueLength = value ? value->length() : 0;
+  size_t total = size_t(nameLength) + paramsLength + valueLength;
+  TCdefEntry* entry = const_cast<TCdefEntry*>(lookup(name->data(), nameLength));
+  bool isNew = entry == nullptr;
+  uint32_t index = 0;
+  if (isNew) {
     if (free_.empty()) {
+      index = static_cast<uint32_t>(store_.size());
       entry = &store_.emplace_back();
     } else {
-      entry = free_.back();
+      index = free_.back();
       free_.pop_back();
+      entry = &store_[index];
     }
-    entry->name.assign(name);
-    insert(entry);
-    std::u16string_view v = entry->name.view();
-    uint32_t bit = filterBit(v.size(), v.front(), v.back());
+  }
+  if (total > size_t(entry->nameLength) + entry->paramsLength + entry->valueLength) {
+    entry->codes = allocate(total);
+  }
+  char16_t* w = const_cast<char16_t*>(entry->codes);
+  std::memcpy(w, name->data(), nameLength * sizeof(char16_t));
+  if (paramsLength) std::memcpy(w + nameLength, params->data(), paramsLength * sizeof(char16_t));
+  if (valueLength) std::memcpy(w + nameLength + paramsLength, value->data(), valueLength * sizeof(char16_t));
+  entry->nameLength = nameLength;
+  entry->paramsLength = paramsLength;
+  entry->valueLength = valueLength;
+  if (isNew) {
+    insert(index);
+    uint32_t bit = filterBit(nameLength, name->at(0), name->at(nameLength - 1));
     filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
   }
-  // Copy through temporaries: params or value may be this entry's own strings.
-  TCstring newParams, newValue;
-  newParams.assign(params);
-  newValue.assign(value);
-  entry->params = std::move(newParams);
-  entry->value = std::move(newValue);
   return 1;
 }
 
@@ -145,7 +199,7 @@ void TCdefTable::remove(const TCstring* name) {
   std::u16string_view v = name->view();
   size_t i = slotOf(v, hash(v.data(), v.size()));
   if (i == slots_.size() || !slots_[i].entry) return;
-  TCdefEntry* entry = slots_[i].entry;
+  uint32_t index = slots_[i].entry - 1;
   ++generation_;
   size_t mask = slots_.size() - 1;
   for (size_t k = (i + 1) & mask; slots_[k].entry; k = (k + 1) & mask) {
@@ -155,38 +209,27 @@ void TCdefTable::remove(const TCstring* name) {
     slots_[i] = slots_[k];
     i = k;
   }
-  slots_[i] = Slot{nullptr, 0};
+  slots_[i] = Slot{0, 0};
   --count_;
-  entry->name.clear();
-  entry->params.clear();
-  entry->value.clear();
-  entry->expansion.reset();
-  entry->uses = 0;
-  free_.push_back(entry);
-}
-
-const TCstring* TCdefTable::findValue(const TCstring* name) const {
-  const TCdefEntry* e = name ? entry(name->view()) : nullptr;
-  return e ? &e->value : nullptr;
-}
-
-int TCdefTable::find(const TCstring* name, const TCstring** params,
-                     const TCstring** value) const {
-  const TCdefEntry* e = name ? entry(name->view()) : nullptr;
-  if (!e) return 0;
-  if (params) *params = &e->params;
-  if (value) *value = &e->value;
-  return 1;
+  // The entry keeps its arena piece, and the lengths that measure it, for the
+  // next definition that reuses it.
+  TCdefEntry& entry = store_[index];
+  entry.expansion.reset();
+  entry.uses = 0;
+  free_.push_back(index);
 }
 
 void TCdefTable::clear() {
   ++generation_;
-  slots_.assign(kFirstCapacity, Slot{nullptr, 0});
+  slots_.assign(kFirstCapacity, Slot{0, 0});
   count_ = 0;
   maxProbe_ = 0;
   strong_ = false;
   free_.clear();
   store_.clear();
+  blocks_.clear();
+  blockNext_ = nullptr;
+  blockLeft_ = 0;
   for (uint64_t& word : filter_) word = 0;
 }
 
@@ -194,10 +237,11 @@ std::vector<const TCdefEntry*> TCdefTable::sorted() const {
   std::vector<const TCdefEntry*> out;
   out.reserve(count_);
   for (const Slot& s : slots_) {
-    if (s.entry) out.push_back(s.entry);
+    if (s.entry) out.push_back(&at(s));
   }
+  // Code by code as unsigned values, a prefix first: the order of TCstring::compare.
   std::sort(out.begin(), out.end(), [](const TCdefEntry* a, const TCdefEntry* b) {
-    return a->name.compare(b->name) > 0;
+    return a->name() < b->name();
   });
   return out;
 }

@@ -37,13 +37,29 @@ struct TCdefExpansion {
   std::vector<std::u16string> paramNames;
   std::vector<bool> paramAtClose;
   std::vector<uint32_t> segments;
+  // The plan as Shift-JIS bytes, when the value's codes read back as the same
+  // codes: the value's bytes and segments of four numbers (byte begin, byte end,
+  // 0 or 1 + argument index, the codes of a text segment).
+  bool bytesExact = false;
+  std::string valueBytes;
+  std::vector<uint32_t> byteSegments;
 };
 
+// A definition: name, parameter text and value, as codes in one piece of the
+// table's arena. The views stay valid until the entry is removed, the table
+// cleared or the name added again.
 struct TCdefEntry {
-  TCstring name;
-  TCstring params;
-  TCstring value;
+  std::u16string_view name() const { return {codes, nameLength}; }
+  std::u16string_view params() const { return {codes + nameLength, paramsLength}; }
+  std::u16string_view value() const { return {codes + nameLength + paramsLength, valueLength}; }
+  bool hasParams() const { return paramsLength != 0; }
+
+  const char16_t* codes = nullptr;
   mutable std::unique_ptr<TCdefExpansion> expansion;
+  // A removed entry keeps its lengths: their sum is what its piece can hold.
+  uint32_t nameLength = 0;
+  uint32_t paramsLength = 0;
+  uint32_t valueLength = 0;
   mutable uint32_t uses = 0;  // expansions of it counted by the engine
 };
 
@@ -68,15 +84,10 @@ class TCdefTable {
   int add(const TCstring* name, const TCstring* params, const TCstring* value);
   // Deletes the entry of that name, if any.
   void remove(const TCstring* name);
-  // The entry's value, or null when the name is absent (an empty value is found).
-  // Valid until the entry is removed, the table cleared or the name added again.
-  const TCstring* findValue(const TCstring* name) const;
-  // Returns 1 and points *params / *value into the entry (each only when that
-  // out-pointer is not null); returns 0 and leaves both untouched when absent.
-  int find(const TCstring* name, const TCstring** params, const TCstring** value) const;
   // The entry of that name, or null. Most names the tokenizer meets are not
   // defined; a bit per (length, first code, last code) answers most of those
-  // before any hashing. Valid as findValue's result.
+  // before any hashing. Valid until the entry is removed, the table cleared or
+  // the name added again.
   const TCdefEntry* entry(std::u16string_view name) const {
     if (name.empty() || count_ == 0 || !mayHold(name.size(), name.front(), name.back()))
       return nullptr;
@@ -101,8 +112,9 @@ class TCdefTable {
   bool usesStrongHash() const { return strong_; }
 
  private:
+  // 1 + the entry's index in store_, 0 when free; and the name's hash.
   struct Slot {
-    TCdefEntry* entry;  // null when free
+    uint32_t entry;
     uint32_t hash;
   };
 
@@ -123,13 +135,22 @@ class TCdefTable {
   const TCdefEntry* lookup(const Code* name, size_t n) const;
   // The slot holding the name, or the free slot where it would go.
   size_t slotOf(std::u16string_view name, uint32_t h) const;
-  void insert(TCdefEntry* entry);
+  void insert(uint32_t index);
   void rebuild(size_t capacity, bool strong);
+  const TCdefEntry& at(const Slot& s) const { return store_[s.entry - 1]; }
+  // Room for n codes in the arena.
+  char16_t* allocate(size_t n);
 
   // Entries live in a deque, which never moves them, and removed ones are reused.
   std::deque<TCdefEntry> store_;
-  std::vector<TCdefEntry*> free_;
-  // Open addressing with linear probing, at most half full. Every entry lies
+  std::vector<uint32_t> free_;
+  // The codes of every entry, in large blocks. A redefinition that fits reuses
+  // its entry's piece; one that does not leaves it unused, so the arena never
+  // holds more than the definitions read.
+  std::vector<std::unique_ptr<char16_t[]>> blocks_;
+  char16_t* blockNext_ = nullptr;
+  size_t blockLeft_ = 0;
+  // Open addressing with linear probing, at most half full, 8 bytes a slot. Every entry lies
   // within maxProbe_ slots of its home slot, so a lookup looks at no more slots
   // than that, however many names collide.
   std::vector<Slot> slots_;

@@ -1,6 +1,6 @@
 // text/TCdefTable_test.cpp: the definition table: the TCstring::compare order of
-// its listing, replacing a definition, refused and absent names, the out-pointers
-// of find(), removal, and a randomized check over table sizes 0 to 1000.
+// its listing, replacing a definition (its codes reused or moved), refused and
+// absent names, removal, and a randomized check over table sizes 0 to 1000.
 #include "text/TCdefTable.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +14,26 @@
 
 namespace {
 
+std::string narrow(std::u16string_view codes) {
+  TCstring s;
+  s.append(codes);
+  return s.narrow();
+}
+
 // The table as "name(params)=value;..." in its sorted order.
 std::string dump(const TCdefTable& table) {
   std::string out;
   for (const TCdefEntry* e : table.sorted()) {
-    out += e->name.narrow();
-    out += e->params.narrow();
-    out += "=";
-    out += e->value.narrow();
-    out += ";";
+    out += narrow(e->name()) + narrow(e->params()) + "=" + narrow(e->value()) + ";";
   }
   return out;
+}
+
+// The value of name, or "(absent)".
+std::string valueOf(const TCdefTable& table, const char* name) {
+  TCstring n(name);
+  const TCdefEntry* e = table.entry(n.view());
+  return e ? narrow(e->value()) : "(absent)";
 }
 
 // Adds name=value without parameters.
@@ -65,18 +74,22 @@ TEST(TCdefTableTest, AddingAgainReplacesParamsAndValue) {
   EXPECT_EQ("F(x)=;", dump(table));
 }
 
-TEST(TCdefTableTest, AddingFromTheEntrysOwnStrings) {
-  // A caller may pass back what find() gave it.
+// A redefinition writes over its entry's codes when they fit and moves them when
+// not; a removed entry's codes serve the next name.
+TEST(TCdefTableTest, RedefinitionsAndReusedEntriesKeepTheirOwnCodes) {
   TCdefTable table;
-  TCstring name("F"), params("(a)"), value("a*a");
-  table.add(&name, &params, &value);
-  const TCstring *p = nullptr, *v = nullptr;
-  ASSERT_EQ(1, table.find(&name, &p, &v));
-  EXPECT_EQ(1, table.add(&name, p, v));
-  EXPECT_EQ("F(a)=a*a;", dump(table));
-  ASSERT_EQ(1, table.find(&name, &p, &v));
-  EXPECT_EQ(1, table.add(&name, v, p));
-  EXPECT_EQ("Fa*a=(a);", dump(table));
+  add(&table, "F", "long value of F");
+  add(&table, "G", "g");
+  add(&table, "F", "short");
+  EXPECT_EQ("F=short;G=g;", dump(table));
+  add(&table, "F", std::string(20000, 'x').c_str());  // a piece of its own
+  add(&table, "F", "again longer than short");
+  EXPECT_EQ("F=again longer than short;G=g;", dump(table));
+  TCstring f("F");
+  table.remove(&f);
+  add(&table, "H", "a much longer value than F ever had here");
+  add(&table, "I", "i");
+  EXPECT_EQ("G=g;H=a much longer value than F ever had here;I=i;", dump(table));
 }
 
 TEST(TCdefTableTest, EmptyOrNullNameIsRefusedAndNeverFound) {
@@ -86,58 +99,45 @@ TEST(TCdefTableTest, EmptyOrNullNameIsRefusedAndNeverFound) {
   EXPECT_EQ(0, table.add(&empty, nullptr, &value));
   EXPECT_EQ(0, table.add(nullptr, nullptr, &value));
   EXPECT_EQ("A=1;", dump(table));
-  const TCstring* sentinel = &value;
-  const TCstring *p = sentinel, *v = sentinel;
-  EXPECT_EQ(0, table.find(&empty, &p, &v));
-  EXPECT_EQ(0, table.find(nullptr, &p, &v));
-  EXPECT_EQ(sentinel, p);
-  EXPECT_EQ(sentinel, v);
-  EXPECT_EQ(nullptr, table.findValue(&empty));
-  EXPECT_EQ(nullptr, table.findValue(nullptr));
+  EXPECT_EQ(nullptr, table.entry(u""));
+  EXPECT_EQ(nullptr, table.entryAscii("", 0));
   table.remove(&empty);
   table.remove(nullptr);
   EXPECT_EQ("A=1;", dump(table));
 }
 
-TEST(TCdefTableTest, FindFillsOnlyTheGivenOutPointers) {
+TEST(TCdefTableTest, EntryShowsNameParamsAndValue) {
   TCdefTable empty;
-  TCstring name("N"), params("(p)"), value("v"), other("M");
-  const TCstring* sentinel = &other;
-  const TCstring *p = sentinel, *v = sentinel;
-  EXPECT_EQ(0, empty.find(&name, &p, &v));  // an empty table leaves both untouched
-  EXPECT_EQ(sentinel, p);
-  EXPECT_EQ(sentinel, v);
-
+  EXPECT_EQ(nullptr, empty.entry(u"N"));
   TCdefTable table;
+  TCstring name("N"), params("(p)"), value("v");
   table.add(&name, &params, &value);
-  EXPECT_EQ(1, table.find(&name, nullptr, nullptr));
-  EXPECT_EQ(1, table.find(&name, nullptr, &v));
-  EXPECT_EQ(sentinel, p);
-  EXPECT_STREQ("v", v->narrow());
-  v = sentinel;
-  EXPECT_EQ(1, table.find(&name, &p, nullptr));
-  EXPECT_STREQ("(p)", p->narrow());
-  EXPECT_EQ(sentinel, v);
-  EXPECT_EQ(0, table.find(&other, &p, &v));
+  const TCdefEntry* e = table.entry(u"N");
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(u"N", e->name());
+  EXPECT_EQ(u"(p)", e->params());
+  EXPECT_EQ(u"v", e->value());
+  EXPECT_TRUE(e->hasParams());
+  EXPECT_EQ(e, table.entryAscii("N", 1));
+  EXPECT_EQ(nullptr, table.entry(u"M"));
 }
 
 TEST(TCdefTableTest, EmptyValueIsFoundAsEmptyString) {
   TCdefTable table;
   add(&table, "DEBUG", "");
-  TCstring name("DEBUG");
-  const TCstring* value = table.findValue(&name);
-  ASSERT_NE(nullptr, value);
-  EXPECT_EQ(0u, value->length());
+  const TCdefEntry* e = table.entry(u"DEBUG");
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(0u, e->valueLength);
+  EXPECT_FALSE(e->hasParams());
 }
 
 TEST(TCdefTableTest, PrefixNamesAreDistinct) {
   TCdefTable table;
   add(&table, "AB", "2");
-  TCstring a("A"), ab("AB");
-  EXPECT_EQ(nullptr, table.findValue(&a));
+  EXPECT_EQ("(absent)", valueOf(table, "A"));
   add(&table, "A", "1");
-  EXPECT_STREQ("1", table.findValue(&a)->narrow());
-  EXPECT_STREQ("2", table.findValue(&ab)->narrow());
+  EXPECT_EQ("1", valueOf(table, "A"));
+  EXPECT_EQ("2", valueOf(table, "AB"));
 }
 
 struct RemoveCase {
@@ -163,7 +163,7 @@ TEST(TCdefTableTest, RemoveDeletesOnlyThatName) {
     TCstring removed(c.removed);
     table.remove(&removed);
     EXPECT_EQ(c.listing, dump(table));
-    EXPECT_EQ(nullptr, table.findValue(&removed));
+    EXPECT_EQ("(absent)", valueOf(table, c.removed));
   }
 }
 
@@ -174,8 +174,7 @@ TEST(TCdefTableTest, ClearEmptiesAndTheTableStaysUsable) {
   table.clear();
   EXPECT_EQ(0u, table.count());
   EXPECT_EQ("", dump(table));
-  TCstring a("A");
-  EXPECT_EQ(nullptr, table.findValue(&a));
+  EXPECT_EQ("(absent)", valueOf(table, "A"));
   add(&table, "A", "3");
   EXPECT_EQ("A=3;", dump(table));
 }
@@ -220,17 +219,20 @@ TEST(TCdefTableTest, RandomTablesFindExactlyWhatIsPresent) {
     ASSERT_EQ(present.size(), table.count()) << "size " << size;
     for (const std::u16string& codes : present) {
       TCstring name = fromCodes(codes);
-      ASSERT_NE(nullptr, table.findValue(&name)) << "size " << size;
+      ASSERT_NE(nullptr, table.entry(name.view())) << "size " << size;
     }
     for (int probe = 0; probe < 20; ++probe) {
       TCstring name = randomName(&rng);
-      int expected = present.count(std::u16string(name.view())) ? 1 : 0;
-      ASSERT_EQ(expected, table.find(&name, nullptr, nullptr)) << "size " << size;
+      bool expected = present.count(std::u16string(name.view())) != 0;
+      ASSERT_EQ(expected, table.contains(name.view())) << "size " << size;
     }
     std::vector<const TCdefEntry*> order = table.sorted();
     ASSERT_EQ(present.size(), order.size());
     for (size_t i = 1; i < order.size(); ++i) {
-      ASSERT_EQ(1, order[i - 1]->name.compare(order[i]->name)) << "size " << size;
+      TCstring a, b;
+      a.append(order[i - 1]->name());
+      b.append(order[i]->name());
+      ASSERT_EQ(1, a.compare(b)) << "size " << size;
     }
   }
 }
@@ -242,7 +244,7 @@ TEST(TCdefTableTest, InterleavedAddsAndRemovesKeepEveryNameFindable) {
     SCOPED_TRACE(strong ? "strong hash" : "fast hash");
     std::mt19937 rng(strong ? 5 : 3);
     TCdefTable table(strong);
-    std::set<std::u16string> present;
+    std::map<std::u16string, std::string> present;
     for (int i = 0; i < 20000; ++i) {
       TCstring name = randomName(&rng);
       std::u16string codes(name.view());
@@ -250,14 +252,16 @@ TEST(TCdefTableTest, InterleavedAddsAndRemovesKeepEveryNameFindable) {
         table.remove(&name);
         present.erase(codes);
       } else {
-        TCstring value("v");
+        // Values of every length, so that codes are reused and moved.
+        TCstring value(std::string(rng() % 40, 'v').c_str());
         table.add(&name, nullptr, &value);
-        present.insert(codes);
+        present[codes] = value.narrow();
       }
       if (i % 97 != 0) continue;
       ASSERT_EQ(present.size(), table.count());
-      for (const std::u16string& p : present) {
+      for (const auto& [p, value] : present) {
         ASSERT_NE(nullptr, table.entry(p));
+        ASSERT_EQ(value, narrow(table.entry(p)->value()));
         std::string bytes(p.begin(), p.end());
         bool ascii = std::all_of(p.begin(), p.end(), [](char16_t c) { return c < 0x80; });
         if (ascii) {
@@ -288,10 +292,9 @@ TEST(TCdefTableTest, LastValueOfEachNameIsKept) {
   ASSERT_EQ(last.size(), table.count());
   for (const auto& [codes, value] : last) {
     SCOPED_TRACE(value);
-    TCstring name = fromCodes(codes);
-    const TCstring* v = table.findValue(&name);
-    ASSERT_NE(nullptr, v);
-    EXPECT_EQ(value, v->narrow());
+    const TCdefEntry* e = table.entry(codes);
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(value, narrow(e->value()));
   }
 }
 

@@ -322,6 +322,15 @@ void TCstring::appendSlice(const TCstring& other, uint32_t begin, uint32_t end) 
   buf_[start_ + length_] = 0;
 }
 
+void TCstring::append(std::u16string_view codes) {
+  if (codes.empty()) return;
+  uint32_t n = static_cast<uint32_t>(codes.size());
+  reserveBack(n);
+  std::memcpy(buf_ + start_ + length_, codes.data(), n * sizeof(char16_t));
+  length_ += n;
+  buf_[start_ + length_] = 0;
+}
+
 void TCstring::append(uint32_t code) {
   assert(code <= 0xFFFF && "codes of this system fit in 16 bits");
   reserveBack(1);
@@ -335,6 +344,16 @@ void TCstring::prepend(uint32_t code) {
   reserveFront(1);
   buf_[--start_] = static_cast<char16_t>(code);
   ++length_;
+}
+
+void TCstring::prepend(std::u16string_view codes) {
+  if (codes.empty()) return;
+  uint32_t n = static_cast<uint32_t>(codes.size());
+  if (!buf_) reserveBack(n);
+  reserveFront(n);
+  start_ -= n;
+  std::memcpy(buf_ + start_, codes.data(), n * sizeof(char16_t));
+  length_ += n;
 }
 
 void TCstring::prepend(const TCstring* other) {

@@ -83,12 +83,16 @@ class TCstring {
   void append(const char* text, size_t bytes);
   void append(const TCstring* other);
   void append(uint32_t code);
+  // Appends codes held elsewhere (not this string's own).
+  void append(std::u16string_view codes);
   // Appends codes [begin, end) of other; begin and end are clamped to its length.
   void appendSlice(const TCstring& other, uint32_t begin, uint32_t end);
   void prepend(uint32_t code);
   // Puts other's codes in front. Amortised: the room in front grows with the
   // string, so putting text in front again and again costs only what is put.
   void prepend(const TCstring* other);
+  // Puts codes held elsewhere (not this string's own) in front.
+  void prepend(std::u16string_view codes);
   void dropFront(uint32_t n);
   void dropBack(uint32_t n);
   void clear();

@@ -1,0 +1,418 @@
+// engine/TCconvert_closed.cpp: closed expansions. A call of a macro with parameters
+// read from source bytes is usually expanded by text that needs nothing from
+// outside itself: its arguments close on the line, and reading its result again
+// (with the names, calls and line feeds in it) meets no comment, directive, marker,
+// open literal or call whose list runs past the result. Such a call is expanded
+// here in one step, as Shift-JIS bytes, straight to the output: the same bytes,
+// line tags and guard counts the token loop gives when it reads the result again
+// token by token. Anything else makes the attempt give up without a trace, and the
+// call is expanded the ordinary way.
+#include "engine/TCconvert.h"
+
+#include <cstring>
+
+#include "text/TCdefTable.h"
+
+namespace {
+
+// How a byte of replacement text (whole characters, nothing decoding drops) starts
+// a token.
+enum ClosedAction : unsigned char {
+  kGiveUp,   // a code the token loop acts on: control codes but the line feed, #, $, @
+  kRun,      // blanks, digits, half-width kana: a run of one class
+  kSymbol,   // one code, a token of its own
+  kName,     // a letter or the underscore
+  kLead,     // a double-byte character: a run of them
+  kQuote,    // opens a literal
+  kSlash,
+  kStar,
+  kLineFeed,
+  kDropped,  // never a character of its own
+};
+
+struct ClosedTable {
+  unsigned char action[256];
+  unsigned char kind[256];  // the class of a one-byte code
+  bool plain[256];          // a byte the scan passes over (see expandClosed)
+  ClosedTable() {
+    for (int b = 0; b < 256; ++b) {
+      int k = TCstring::classOf(static_cast<uint32_t>(b));
+      unsigned char a = k == TCstring::CharSymbol ? kSymbol : kRun;
+      if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kGiveUp;
+      if (b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) a = kName;
+      if (b == '"' || b == '\'') a = kQuote;
+      if (b == '/') a = kSlash;
+      if (b == '*') a = kStar;
+      if (b == '\n') a = kLineFeed;
+      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kLead;
+      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kDropped;
+      action[b] = a;
+      kind[b] = static_cast<unsigned char>(k);
+      plain[b] = a == kRun || a == kSymbol;
+    }
+  }
+};
+
+const ClosedTable kClosed;
+
+// What cutting an argument list does at a byte.
+enum ArgAction : unsigned char { kArgText, kArgOpen, kArgClose, kArgComma, kArgQuote, kArgSlash, kArgLead, kArgDropped };
+
+struct ArgTable {
+  unsigned char action[256];
+  ArgTable() {
+    for (int b = 0; b < 256; ++b) {
+      unsigned char a = kArgText;
+      if (b == '(') a = kArgOpen;
+      if (b == ')') a = kArgClose;
+      if (b == ',') a = kArgComma;
+      if (b == '"' || b == '\'') a = kArgQuote;
+      if (b == '/') a = kArgSlash;
+      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kArgLead;
+      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kArgDropped;
+      action[b] = a;
+    }
+  }
+};
+
+const ArgTable kArg;
+
+bool isNamePart(unsigned char b) {
+  return b < 0x80 && (kClosed.action[b] == kName || kClosed.kind[b] == TCstring::CharDigit);
+}
+
+// Work and size past which an attempt gives up: the ordinary expansion then reads
+// the text with every guard, and an attempt never costs more than a bounded
+// multiple of what that reading costs.
+const size_t kMaxClosedBytes = size_t(1) << 20;
+
+// The code at p (whole characters only).
+uint32_t codeAt(const unsigned char* p) {
+  return TCstring::isLeadByte(*p) ? uint32_t(p[0]) << 8 | p[1] : p[0];
+}
+
+// Codes the bytes of whole characters decode to.
+uint32_t codesOf(const unsigned char* p, size_t n) {
+  uint32_t leads = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (TCstring::isLeadByte(p[i])) {
+      ++leads;
+      ++i;
+    }
+  }
+  return static_cast<uint32_t>(n) - leads;
+}
+
+// The length of the literal opened at p[0], which must close before end and hold
+// no line feed (one would end an output line with another tag); 0 otherwise.
+size_t literalLength(const unsigned char* p, const unsigned char* end) {
+  unsigned char quote = *p;
+  const unsigned char* q = p + 1;
+  while (q < end) {
+    unsigned char b = *q;
+    if (b == '\\' && q + 1 < end && (q[1] == '"' || q[1] == '\'')) {
+      q += 2;
+    } else if (TCstring::isLeadByte(b)) {
+      q += 2;
+    } else if (b == '\n') {
+      return 0;
+    } else {
+      ++q;
+      if (b == quote) return static_cast<size_t>(q - p);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The narrow form of a value whose codes read back as the same codes: no one-byte
+// code that decoding would take as a lead byte or drop (a value defined on the
+// command line holds a code per byte).
+bool TCconvert::narrowExactly(std::u16string_view value, std::string* out) {
+  const char16_t* p = value.data();
+  uint32_t n = static_cast<uint32_t>(value.size());
+  size_t from = out->size();
+  out->resize(from + 2 * size_t(n));
+  char* w = out->data() + from;
+  for (uint32_t i = 0; i < n; ++i) {
+    char16_t c = p[i];
+    if (c > 0xFF) {
+      *w++ = static_cast<char>(c >> 8);
+      *w++ = static_cast<char>(c & 0xFF);
+      continue;
+    }
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b == 0 || TCstring::kByteTable[b] != 1) {
+      out->resize(from);
+      return false;
+    }
+    *w++ = static_cast<char>(b);
+  }
+  out->resize(static_cast<size_t>(w - out->data()));
+  return true;
+}
+
+// Cuts the argument list opened before p into arguments as collectArguments does
+// (leading blanks go, empty arguments are dropped) and returns where the closing
+// ")" ends, or null when the list does not close before end or holds a comment, a
+// literal that does not close or a byte decoding drops.
+const unsigned char* TCconvert::closedArguments(const unsigned char* p, const unsigned char* end) {
+  ClosedScratch& c = closed_;
+  c.args.clear();
+  const unsigned char* from = p;
+  uint32_t leads = 0;  // double-byte characters of the argument begun
+  int depth = 0;
+  while (p < end) {
+    while (p < end && kArg.action[*p] == kArgText) ++p;
+    if (p == end) break;
+    const unsigned char* next = p + 1;
+    switch (kArg.action[*p]) {
+      case kArgOpen:
+        ++depth;
+        break;
+      case kArgClose:
+      case kArgComma:
+        if (depth == 0) {
+          while (from < p && (*from == ' ' || *from == '\t')) ++from;
+          uint32_t n = static_cast<uint32_t>(p - from);
+          if (n != 0) c.args.push_back({from, n, n - leads});
+          from = next;
+          leads = 0;
+          if (*p == ')') return next;
+        } else if (*p == ')') {
+          --depth;
+        }
+        break;
+      case kArgQuote: {
+        size_t n = literalLength(p, end);
+        if (n == 0) return nullptr;
+        leads += static_cast<uint32_t>(n) - codesOf(p, n);
+        next = p + n;
+        break;
+      }
+      case kArgSlash:
+        if (next < end && (*next == '/' || *next == '*')) return nullptr;
+        break;
+      case kArgLead:
+        if (next == end) return nullptr;
+        ++next;
+        ++leads;
+        break;
+      default:
+        return nullptr;
+    }
+    p = next;
+  }
+  return nullptr;
+}
+
+// The result of a call with the arguments in closed_.args, by the definition's plan,
+// into closed_.result; false when the plan cannot be read as bytes or the call
+// would fail (the ordinary expansion then gives its message). Counts the call.
+bool TCconvert::closedCall(const TCdefEntry* entry, ClosedCount* count) {
+  const TCdefExpansion* plan = callPlan(entry);
+  if (!plan->bytesExact) return false;
+  ClosedScratch& c = closed_;
+  uint32_t n = static_cast<uint32_t>(c.args.size());
+  for (uint32_t k = 0;; ++k) {
+    bool empty = plan->paramNames[k].empty();
+    if (k == n && plan->paramAtClose[k] && empty) break;
+    if (k >= n || empty) return false;
+  }
+  std::string& r = c.result;
+  r.clear();
+  uint64_t codes = 0;
+  const std::vector<uint32_t>& s = plan->byteSegments;
+  const char* value = plan->valueBytes.data();
+  for (size_t i = 0; i < s.size(); i += 4) {
+    if (s[i + 2] == 0) {
+      r.append(value + s[i], s[i + 1] - s[i]);
+      codes += s[i + 3];
+    } else {
+      const ClosedArg& a = c.args[s[i + 2] - 1];
+      r.append(reinterpret_cast<const char*>(a.bytes), a.length);
+      codes += a.codes;
+    }
+    if (r.size() > kMaxClosedBytes) return false;
+  }
+  return count->add(1, codes);
+}
+
+bool TCconvert::ClosedCount::add(uint64_t expansions, uint64_t codes) {
+  this->expansions += expansions;
+  this->codes += codes;
+  return base.expansions + this->expansions <= kMaxRun && base.codes + this->codes <= kMaxRunCodes;
+}
+
+// Puts n bytes in front of the text still to read.
+void TCconvert::closedPrepend(const char* bytes, size_t n) {
+  ClosedScratch& c = closed_;
+  if (c.pos < n) {
+    size_t live = c.text.size() - c.pos;
+    size_t room = 2 * (live + n) + 256;
+    std::string grown(room + live, '\0');
+    std::memcpy(&grown[room], c.text.data() + c.pos, live);
+    c.text.swap(grown);
+    c.pos = room;
+  }
+  c.pos -= n;
+  std::memcpy(&c.text[c.pos], bytes, n);
+}
+
+// Reads closed_.text from closed_.pos as the token loop reads replacement text in
+// front of text starting with the code `follow`, appending the output to pending_.
+// false when the text is not closed; pending_ may then hold part of the output.
+bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
+  ClosedScratch& c = closed_;
+  uint32_t lastStart = 0;  // first code of the last token read, 0: none may join
+  size_t work = 0;
+  while (c.pos < c.text.size()) {
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(c.text.data());
+    const unsigned char* end = base + c.text.size();
+    const unsigned char* p = base + c.pos;
+    const unsigned char* from = p;
+    // Plain tokens go out as they stand, up to the next name or the end.
+    const unsigned char* q = p;
+    for (;;) {
+      // Blanks, digits, kana and symbols but "/", "*" and quotes: only the class of
+      // the last one can matter, and only for the token after the text.
+      const unsigned char* run = q;
+      while (q < end && kClosed.plain[*q]) ++q;
+      if (q != run) lastStart = q[-1];
+      if (q == end) break;
+      unsigned char b = *q;
+      const unsigned char* next = q + 1;
+      unsigned char a = kClosed.action[b];
+      if (a == kName) break;
+      switch (a) {
+        case kRun: {
+          unsigned char k = kClosed.kind[b];
+          while (next < end && kClosed.action[*next] == kRun && kClosed.kind[*next] == k) ++next;
+          lastStart = b;
+          break;
+        }
+        case kSymbol:
+          lastStart = b;
+          break;
+        case kLead:
+          next = q + 2;
+          while (next < end && TCstring::isLeadByte(*next)) next += 2;
+          if (next > end) return false;
+          lastStart = codeAt(q);
+          break;
+        case kQuote: {
+          size_t n = literalLength(q, end);
+          if (n == 0) return false;
+          next = q + n;
+          lastStart = b;
+          break;
+        }
+        case kSlash:
+          if (next < end && (*next == '/' || *next == '*')) return false;
+          lastStart = b;
+          break;
+        case kStar:
+          if (next < end && *next == '/') ++next;  // the "*/" token
+          lastStart = b;
+          break;
+        case kLineFeed:
+          // Control codes in a row are one token; a line feed alone ends the line.
+          if (next < end && kClosed.kind[*next] == TCstring::CharControl) return false;
+          *lineFeeds = true;
+          lastStart = b;
+          break;
+        default:
+          return false;
+      }
+      q = next;
+    }
+    if (q != from) {
+      pending_.append(reinterpret_cast<const char*>(from), static_cast<size_t>(q - from));
+      work += static_cast<size_t>(q - from);
+    }
+    if (q == end) {
+      c.pos = c.text.size();
+      break;
+    }
+    // A name.
+    const unsigned char* name = q;
+    const unsigned char* after = q + 1;
+    while (after < end && isNamePart(*after)) ++after;
+    size_t length = static_cast<size_t>(after - name);
+    // A name at the end of the text may go on into what follows it.
+    if (after == end && tokenJoins(*name, follow)) return false;
+    c.pos = static_cast<size_t>(after - base);
+    work += length;
+    if (work > 4 * kMaxClosedBytes) return false;
+    const char* chars = reinterpret_cast<const char*>(name);
+    if (length == 4 && std::memcmp(chars, "enum", 4) == 0) return false;
+    const TCdefEntry* e = enums_->entryAscii(chars, length);
+    bool isEnum = e != nullptr;
+    if (!isEnum) e = macros_->entryAscii(chars, length);
+    if (!e) {
+      pending_.append(chars, length);
+      lastStart = *name;
+      continue;
+    }
+    // Tokens before the name end at it.
+    lastStart = 0;
+    if (isEnum || !e->hasParams()) {
+      int next = after < end ? static_cast<int>(codeAt(after)) : follow;
+      const TCdefExpansion* x = nullptr;
+      if (e->expansion || e->uses++ != 0) x = plainExpansion(e, 0);
+      if (x && !(x->lastStart != 0 && tokenJoins(x->lastStart, next))) {
+        if (!count->add(x->expansions, x->codes)) return false;
+        pending_.append(x->bytes);
+        lastStart = x->lastStart;
+        continue;
+      }
+      c.result.clear();
+      if (!narrowExactly(e->value(), &c.result)) return false;
+      if (!count->add(1, e->valueLength)) return false;
+    } else {
+      // The next token must open the list, and the list must close in the text.
+      if (after == end || *after != '(') return false;
+      const unsigned char* close = closedArguments(after + 1, end);
+      if (!close) return false;
+      if (!closedCall(e, count)) return false;
+      c.pos = static_cast<size_t>(close - base);
+    }
+    if (c.result.size() + (c.text.size() - c.pos) > kMaxClosedBytes) return false;
+    work += c.result.size();
+    closedPrepend(c.result.data(), c.result.size());
+  }
+  return !(lastStart != 0 && tokenJoins(lastStart, follow));
+}
+
+// The call of entry whose name ends at `after` in the raw bytes of the line, expanded
+// in one step when it is closed (see above). The name is a source token, so the run
+// of expansions has started afresh. On success the raw bytes go on behind the call.
+bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* after) {
+  if (after == rawEnd_ || *after != '(') return false;
+  const unsigned char* close = closedArguments(after + 1, rawEnd_);
+  if (!close) return false;
+  ClosedCount count;
+  count.base.expansions = run_;
+  count.base.codes = runCodes_;
+  if (!closedCall(entry, &count)) return false;
+  ClosedScratch& c = closed_;
+  if (c.text.size() < c.result.size() + 256) c.text.resize(c.result.size() + 256);
+  c.pos = c.text.size();
+  closedPrepend(c.result.data(), c.result.size());
+  int follow = close < rawEnd_ ? rawCodeAt(close) : '\n';
+  size_t from = pending_.size();
+  int pendingLine = pendingLine_;
+  notePendingStart();
+  bool lineFeeds = false;
+  if (!expandClosed(follow, &count, &lineFeeds)) {
+    pending_.resize(from);
+    pendingLine_ = pendingLine;
+    return false;
+  }
+  run_ += static_cast<uint32_t>(count.expansions);
+  runCodes_ += count.codes;
+  raw_ = close;
+  if (lineFeeds) completeLines(from, Break::Text);
+  return true;
+}
