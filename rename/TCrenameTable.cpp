@@ -128,25 +128,13 @@ TCrenameEntry TCrenameTable::entry(uint32_t i) const {
 void TCrenameTable::refreshOrder() const {
   size_t total = renames_.count();
   if (sortedCount_ == total) return;
-  // The new entries are sorted by their order prefixes, read once each, so that
-  // most comparisons touch no key; equal prefixes fall back to the keys.
-  struct Item {
-    uint64_t prefix;
-    uint32_t n;
-  };
-  std::vector<Item> items;
-  items.reserve(total - sortedCount_);
-  for (size_t k = sortedCount_; k < total; ++k) {
-    uint32_t n = static_cast<uint32_t>(k);
-    items.push_back(Item{TCnameKey::orderPrefix(renames_.key(n)), n});
-  }
-  std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return TCnameKey::compare(renames_.key(a.n), renames_.key(b.n)) > 0;
-  });
+  std::vector<uint32_t> added = renames_.ordered(static_cast<uint32_t>(sortedCount_));
   size_t old = sorted_.size();
-  sorted_.reserve(total);
-  for (const Item& item : items) sorted_.push_back(item.n);
+  if (old == 0) {
+    sorted_ = std::move(added);
+  } else {
+    sorted_.insert(sorted_.end(), added.begin(), added.end());
+  }
   auto before = [this](uint32_t a, uint32_t b) {
     return TCnameKey::compare(renames_.key(a), renames_.key(b)) > 0;
   };

@@ -6,13 +6,11 @@
 #define JMOLD_TAG_TCPROGRAMNAMES_H
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "rename/TCrenameTable.h"
-#include "text/TCnameKey.h"
+#include "text/TCnameStore.h"
 
 class TCprogramNames {
  public:
@@ -25,15 +23,16 @@ class TCprogramNames {
   std::string format() const;
 
  private:
-  // Ordered containers of keys (text/TCnameKey.h): the uses in the code order of
-  // the map file; their cost stays logarithmic whatever names a source holds.
+  // Names as keys (text/TCnameKey.h) in name stores, whose lookups stay cheap
+  // whatever names a source holds.
   struct Space {
-    std::map<std::string, uint64_t, TCnameKey::Before> uses;
-    std::set<std::string> reserved;  // one key per name, so byte order will do
+    TCnameStore names;
+    std::vector<uint64_t> uses;  // by the number of the name in names
+    TCnameStore reserved;
     void add(const TCrenameTable& table);
     // The entries ascending by source, each with its assigned name; the new names
-    // are kept in *names, which must outlive the entries.
-    std::vector<TCrenameEntry> assign(std::vector<std::string>* names) const;
+    // are kept in *text, which must outlive the entries.
+    std::vector<TCrenameEntry> assign(std::string* text) const;
   };
   Space functions_;
   Space variables_;

@@ -59,23 +59,25 @@ class CodeReader {
 
 void TCnameKey::encode(std::u16string_view codes, std::string* out) {
   size_t n = codes.size();
+  const char16_t* p = codes.data();
+  // One byte a code while the codes are ASCII and none is 0, four at a time: the
+  // common case, which needs no more room than this.
+  out->resize(n);
+  char* w = out->data();
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    uint64_t zero = (word - 0x0001000100010001ull) & ~word & 0x8000800080008000ull;
+    if ((word & 0xFF80FF80FF80FF80ull) || zero) break;
+    for (int j = 0; j < 4; ++j) w[i + j] = static_cast<char>(p[i + j]);
+  }
+  for (; i < n && p[i] < 0x80 && p[i] != 0; ++i) w[i] = static_cast<char>(p[i]);
+  if (i == n) return;
   out->resize(2 * n);
   char* start = out->data();
-  char* w = start;
-  const char16_t* p = codes.data();
-  size_t i = 0;
-  for (;; ++i) {
-    // Four codes at a time while they are ASCII and none is 0: the common case.
-    while (i + 4 <= n) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      uint64_t zero = (word - 0x0001000100010001ull) & ~word & 0x8000800080008000ull;
-      if ((word & 0xFF80FF80FF80FF80ull) || zero) break;
-      for (int j = 0; j < 4; ++j) w[j] = static_cast<char>(p[i + j]);
-      w += 4;
-      i += 4;
-    }
-    if (i >= n) break;
+  w = start + i;
+  for (; i < n; ++i) {
     char16_t c = p[i];
     if (c < 0x80 && c != 0) {
       *w++ = static_cast<char>(c);

@@ -1,10 +1,12 @@
 // text/TCnameStore.cpp: the arena of name records and the index over it.
 #include "text/TCnameStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "text/TChash.h"
+#include "text/TCnameKey.h"
 
 namespace {
 
@@ -127,4 +129,22 @@ void TCnameStore::grow() {
   for (uint64_t s : old) {
     if (s != 0) place(s);
   }
+}
+
+std::vector<uint32_t> TCnameStore::ordered(uint32_t from) const {
+  struct Item {
+    uint64_t prefix;
+    uint32_t n;
+  };
+  std::vector<Item> items;
+  items.reserve(count_ > from ? count_ - from : 0);
+  for (uint32_t n = from; n < count_; ++n) items.push_back(Item{TCnameKey::orderPrefix(key(n)), n});
+  std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return TCnameKey::compare(key(a.n), key(b.n)) > 0;
+  });
+  std::vector<uint32_t> numbers;
+  numbers.reserve(items.size());
+  for (const Item& item : items) numbers.push_back(item.n);
+  return numbers;
 }

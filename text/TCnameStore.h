@@ -35,6 +35,10 @@ class TCnameStore {
   std::string_view value(uint32_t n) const { return Record(record(n)).value(); }
   uint32_t uses(uint32_t n) const;
   void use(uint32_t n);
+  // The numbers from `from` to count() - 1, ascending by key in the code order of
+  // TCnameKey::compare. Keys are read once each for their order prefixes, and
+  // again only where two prefixes tie.
+  std::vector<uint32_t> ordered(uint32_t from) const;
 
  private:
   // A record in the arena: uses (4 bytes), the key length and the value length as

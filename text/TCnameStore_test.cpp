@@ -75,4 +75,22 @@ TEST(TCnameStore, RecordsOfEverySize) {
   EXPECT_EQ(binary, store.value(n));
 }
 
+// Code order, not byte order: the kana byte 0xB1 is above the lead byte 0x82 but
+// the code 0xB1 is below 0x82A0; names sharing their first eight bytes still
+// order by the rest. Numbers below `from` are left out.
+TEST(TCnameStore, OrderedByCodes) {
+  TCnameStore store;
+  const char* keys[] = {"zz", "\x82\xA0", "\xB1", "same_prefix_b", "same_prefix_a", "same_pre",
+                        "A"};
+  for (const char* key : keys) store.add(key, {});
+  std::vector<std::string> listed;
+  for (uint32_t n : store.ordered(0)) listed.emplace_back(store.key(n));
+  const std::vector<std::string> expected = {"A", "same_pre", "same_prefix_a", "same_prefix_b",
+                                             "zz", "\xB1", "\x82\xA0"};
+  EXPECT_EQ(expected, listed);
+  std::vector<uint32_t> tail = store.ordered(4);
+  EXPECT_EQ((std::vector<uint32_t>{6, 5, 4}), tail);
+  EXPECT_TRUE(store.ordered(store.count()).empty());
+}
+
 }  // namespace
