@@ -123,6 +123,7 @@ bool TCconvert::emitKnownName(const TCdefEntry* entry) {
 // The # has been read. Conditional words act in every section; the others only in
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
+  if (fastPaths_ && line_.length() == 0 && hasRawBytes() && rawConditional()) return true;
   const TCstring& word = nextToken();
   if (conditionalDirective(word)) return true;
   if (word.is("if") || word.is("elif") || !(condWord_ & CondActive)) return true;

@@ -73,6 +73,8 @@ class TCconvert {
   uint32_t endifDirective();
   uint32_t elseDirective();
   uint32_t ifdefDirective(bool isIfdef);
+  // The condition word of an #ifdef or #ifndef whose name is defined or not.
+  uint32_t ifdefWord(bool isIfdef, bool defined);
   // Acts on the directive word after "#" when it is endif, else, ifdef or ifndef,
   // setting the condition word; false (nothing done) for any other word.
   bool conditionalDirective(const TCstring& word);
@@ -132,6 +134,7 @@ class TCconvert {
 
   // Token loop pieces.
   bool directive();
+  bool rawConditional();
   void skipToLineBreak();
   void emitPlainText(Definition* stop);
   bool emitKnownName(const TCdefEntry* entry);

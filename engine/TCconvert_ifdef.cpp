@@ -3,6 +3,8 @@
 // the word saved by the #ifdef or #ifndef that opened the section.
 #include "engine/TCconvert.h"
 
+#include <string_view>
+
 #include "text/TCdefTable.h"
 
 // word is read before the directive reads on, so it may be the tokenizer's buffer.
@@ -22,14 +24,61 @@ bool TCconvert::conditionalDirective(const TCstring& word) {
 uint32_t TCconvert::ifdefDirective(bool isIfdef) {
   nextToken();
   const TCstring& name = nextToken();
+  // Only macros count: an enum constant is never defined for #ifdef.
+  return ifdefWord(isIfdef, macros_->contains(name.view()));
+}
+
+uint32_t TCconvert::ifdefWord(bool isIfdef, bool defined) {
   uint32_t w = condWord_;
   condStack_.push_back(w);
   uint32_t word = isIfdef ? CondIfdef : CondIfndef;
   if (!(w & CondActive)) return word | CondOuterInactive;
-  // Only macros count: an enum constant is never defined for #ifdef.
-  bool defined = macros_->contains(name.view());
   if (defined == isIfdef) word |= CondActive;
   return word;
+}
+
+namespace {
+
+bool isNameStart(unsigned char b) { return b < 0x80 && TCstring::isIdentifierStart(b); }
+bool isNamePart(unsigned char b) { return b < 0x80 && TCstring::isIdentifierPart(b); }
+
+// The end of the name at p, or null when no name starts there or a byte decoding
+// drops follows it (the codes around that byte would meet).
+const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end) {
+  if (p == end || !isNameStart(*p)) return nullptr;
+  ++p;
+  while (p < end && isNamePart(*p)) ++p;
+  return p < end && TCstring::isDroppedByte(*p) ? nullptr : p;
+}
+
+}  // namespace
+
+// A conditional directive read straight from the raw bytes after the "#": the
+// word, and for #ifdef and #ifndef the blanks and the name after it, cut as the
+// tokenizer would cut them (each token read from source starts the run of
+// expansions afresh). false, nothing read, for any other directive or form.
+bool TCconvert::rawConditional() {
+  const unsigned char* end = rawEnd_;
+  const unsigned char* q = nameEnd(raw_, end);
+  if (!q) return false;
+  std::string_view word(reinterpret_cast<const char*>(raw_), static_cast<size_t>(q - raw_));
+  if (word == "endif" || word == "else") {
+    condWord_ = word == "endif" ? endifDirective() : elseDirective();
+  } else if (word == "ifdef" || word == "ifndef") {
+    const unsigned char* name = q;
+    while (name < end && TCstring::isBlank(*name)) ++name;
+    if (name == q || name == end || TCstring::isDroppedByte(*name)) return false;
+    q = nameEnd(name, end);
+    if (!q) return false;
+    bool defined = macros_->entryAscii(reinterpret_cast<const char*>(name), static_cast<size_t>(q - name));
+    condWord_ = ifdefWord(word == "ifdef", defined);
+  } else {
+    return false;
+  }
+  resetRun();
+  raw_ = q;
+  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+  return true;
 }
 
 uint32_t TCconvert::elseDirective() {

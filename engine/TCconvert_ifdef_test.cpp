@@ -37,6 +37,14 @@ const SectionCase kCases[] = {
     {"#ifdef U\n$v enum { A };\n#endif\nA", "A"},  // nothing in a skipped section acts
     // A section opened at the end of the input is not reported.
     {"a\n#ifdef U\nb", "a"},
+    // Forms around the word and the name, each cut as the tokenizer cuts it.
+    {"#ifdef\tD\ta\n#endif\tb", "\ta|\tb"},
+    {"#ifdef D/*c*/a\n#endif/*c*/b", "a|b"},
+    {"#ifdefD\na\n#endif", "a"},                 // not the word: nothing opens
+    {"#ifdef(D)\na\n#endif", ")|a"},             // the name is the token after the next
+    {"#ifdef /*c*/D\na\n#endif\nb", "a|b"},     // a comment leaves no token
+    {"#ifdef D\x80x\na\n#endif", ""},           // a dropped byte joins D and x
+    {"#else\x80x\na\n#endif\nb", "a|b"},       // "elsex" is no directive
 };
 
 class SectionTest : public ConvertFixture {};

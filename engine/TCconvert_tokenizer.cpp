@@ -255,10 +255,17 @@ void TCconvert::skipComment() {
   uint32_t depth = 1;
   while (depth > 0) {
     if (fastPaths_) {
-      if (line_.length() == 0 && hasRawBytes()) {
-        skipRaw(&depth);
-        if (depth == 0) break;
+      for (;;) {
+        if (line_.length() == 0 && hasRawBytes()) skipRaw(&depth);
+        if (depth == 0 || line_.length() != 0 || hasRawBytes()) break;
+        // The line is used up inside the comment: the next one is taken, and
+        // its marker dropped, without cutting the marker token.
+        if (!takeLine(true)) {
+          token_.dropFront(token_.length());
+          return;
+        }
       }
+      if (depth == 0) break;
       skipCommentText();
     }
     bool inSource = line_.length() <= srcLen_;
