@@ -105,7 +105,7 @@ const SkipTable kSkip;
 }  // namespace
 
 bool TCconvert::takeLine(bool raw) {
-  if (input_->lineCount() == 0) return false;
+  if (input_->empty()) return false;
   const char* text = input_->line(0);
   size_t bytes = input_->lineLength(0);
   if (raw) {

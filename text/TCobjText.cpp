@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/TCfile.h"
 
 namespace {
@@ -61,20 +65,37 @@ bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
   return true;
 }
 
-// The first c in [p, end), or end when there is none.
-char* nextByte(char* p, char* end, char c) {
-  char* found = static_cast<char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
-  return found ? found : end;
-}
+const uint64_t kOnes = 0x0101010101010101u;
+const uint64_t kHighs = 0x8080808080808080u;
 
-// Where the line that starts at p ends: at the first CR or LF, or at end. *cr and
-// *lf are the next CR and LF found before (null at first); each is searched for
-// again only once p has passed it, so a text of one line-end style is not
-// rescanned to its end for every line.
-char* lineEnd(char* p, char* end, char** cr, char** lf) {
-  if (!*cr || *cr < p) *cr = nextByte(p, end, '\r');
-  if (!*lf || *lf < p) *lf = nextByte(p, end, '\n');
-  return *cr < *lf ? *cr : *lf;
+// The high bit of each byte of x that is 0 (and maybe of bytes above one that
+// is): the lowest bit set always marks the first zero byte.
+uint64_t zeroBytes(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+// The first CR or LF in [p, end), or end when there is none: eight bytes at a
+// step, each byte looked at once, however the lines end.
+char* lineEnd(char* p, char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    p += 16;
+  }
+#endif
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    uint64_t hits = zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
+    if (hits) return p + (__builtin_ctzll(hits) >> 3);
+    p += 8;
+  }
+#endif
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
 }
 
 // The start of the line after a terminator whose first byte, first, was at q:
@@ -87,10 +108,8 @@ char* afterTerminator(char* q, char* end, char first) {
 
 // The lines in [p, end) and their bytes, terminators not counted.
 void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
-  char* cr = nullptr;
-  char* lf = nullptr;
   while (p < end) {
-    char* q = lineEnd(p, end, &cr, &lf);
+    char* q = lineEnd(p, end);
     ++*lines;
     *bytes += static_cast<uint64_t>(q - p);
     if (q == end) break;
@@ -102,15 +121,23 @@ void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
 
 TCobjText::~TCobjText() = default;
 
+long TCobjText::lineCount() const {
+  countRest();
+  return static_cast<long>(lines_.size() - head_) + restLines_;
+}
+
+uint64_t TCobjText::terminatedBytes() const {
+  countRest();
+  return uint64_t(lineCount()) + bytes_;
+}
+
 const char* TCobjText::line(long i) const {
-  if (i < 0 || i >= lineCount()) return nullptr;
-  split(static_cast<size_t>(i) + 1);
+  if (i < 0 || !split(static_cast<size_t>(i) + 1)) return nullptr;
   return lines_[head_ + static_cast<size_t>(i)].text;
 }
 
 size_t TCobjText::lineLength(long i) const {
-  if (i < 0 || i >= lineCount()) return 0;
-  split(static_cast<size_t>(i) + 1);
+  if (i < 0 || !split(static_cast<size_t>(i) + 1)) return 0;
   return lines_[head_ + static_cast<size_t>(i)].length;
 }
 
@@ -148,20 +175,18 @@ void TCobjText::insertLine(const char* text, long i) {
 
 void TCobjText::insertLine(const char* text, size_t bytes, long i) {
   Line entry{store(text ? text : "", text ? bytes : 0), text ? bytes : 0};
-  bool last = i < 0 || i >= lineCount();
   bytes_ += entry.length;
-  if (last) {
+  // Fewer than i lines, or i = -1: the new line goes last.
+  if (i < 0 || !split(static_cast<size_t>(i))) {
     splitAll();
     lines_.push_back(entry);
     return;
   }
-  split(static_cast<size_t>(i));
   lines_.insert(lines_.begin() + static_cast<long>(head_) + i, entry);
 }
 
 void TCobjText::removeLine(long i) {
-  if (i < 0 || i >= lineCount()) return;
-  split(static_cast<size_t>(i) + 1);
+  if (i < 0 || !split(static_cast<size_t>(i) + 1)) return;
   bytes_ -= lines_[head_ + static_cast<size_t>(i)].length;
   if (i == 0) {
     ++head_;
@@ -176,25 +201,37 @@ void TCobjText::removeLine(long i) {
 
 // Lines end at CR LF, LF CR, CR or LF. Each terminator's first byte becomes the
 // line's 0; the spare byte after the buffer ends the last line.
-void TCobjText::split(size_t n) const {
-  while (lines_.size() - head_ < n && restLines_ > 0) {
+bool TCobjText::splitMore(size_t n) const {
+  while (lines_.size() - head_ < n) {
+    if (rest_ == restEnd_) return false;
     char* p = rest_;
-    char* q = lineEnd(p, restEnd_, &nextCr_, &nextLf_);
+    char* q = lineEnd(p, restEnd_);
     lines_.push_back(Line{p, static_cast<size_t>(q - p)});
-    --restLines_;
+    if (restLines_ >= 0) {
+      --restLines_;
+    } else {
+      bytes_ += static_cast<uint64_t>(q - p);
+    }
     char first = *q;
     *q = '\0';
     rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
   }
+  return true;
 }
 
-// The bytes are counted into lines now, so the count is known before any is split.
+void TCobjText::countRest() const {
+  if (restLines_ >= 0) return;
+  restLines_ = 0;
+  countLines(rest_, restEnd_, &restLines_, &bytes_);
+}
+
+// The lines are counted only when a count is asked for: the tokenizer reads line
+// 0 until the text is empty, and each line is then split once and never counted.
 void TCobjText::takeBytes(std::unique_ptr<char[]> bytes, size_t n) {
   splitAll();
   rest_ = bytes.get();
   restEnd_ = rest_ + n;
-  nextCr_ = nextLf_ = nullptr;
-  countLines(rest_, restEnd_, &restLines_, &bytes_);
+  restLines_ = -1;
   // Loaded bytes sit in front of the arena so later insertions keep filling the
   // arena's last block.
   blocks_.insert(blocks_.begin(), std::move(bytes));

@@ -23,9 +23,12 @@ class TCobjText : public TCobject {
   TCobjText() = default;
   ~TCobjText() override;
 
-  long lineCount() const { return static_cast<long>(lines_.size() - head_) + restLines_; }
+  // The first call after a load counts the loaded lines: a reader that only
+  // takes line 0 until the text is empty() never needs it.
+  long lineCount() const;
+  bool empty() const { return lines_.size() == head_ && rest_ == restEnd_; }
   // The bytes of every line plus one for each: the lines with one terminator each.
-  uint64_t terminatedBytes() const { return uint64_t(lineCount()) + bytes_; }
+  uint64_t terminatedBytes() const;
   // Line i as zero-terminated bytes, or null when i is out of range. Owned by the
   // text; the bytes of a loaded line stay valid until the text is destroyed, those
   // of an inserted line until it is removed.
@@ -62,23 +65,24 @@ class TCobjText : public TCobject {
   const char* store(const char* text, size_t n);
   // Makes loaded bytes the unsplit rest of the text, after every line so far.
   void takeBytes(std::unique_ptr<char[]> bytes, size_t n);
-  // Splits lines off the rest until lines_ holds at least n after head_.
-  void split(size_t n) const;
+  // Splits lines off the rest until lines_ holds at least n after head_; false
+  // when the text has fewer.
+  bool split(size_t n) const { return lines_.size() - head_ >= n || splitMore(n); }
+  bool splitMore(size_t n) const;
+  // Counts the lines and bytes of the rest, once.
+  void countRest() const;
   void splitAll() const { split(static_cast<size_t>(-1)); }
 
   unsigned newlineMode_ = NewlineCrLf;
   // The lines split so far, then the rest: loaded bytes not yet split, which hold
-  // restLines_ lines. Reading line 0 and removing it keeps lines_ at one entry.
+  // restLines_ lines (-1 until counted; bytes_ then holds the split lines' bytes
+  // only). Reading line 0 and removing it keeps lines_ at one entry.
   mutable std::vector<Line> lines_;
   mutable size_t head_ = 0;  // lines before head_ were removed from the front
   mutable char* rest_ = nullptr;
   mutable char* restEnd_ = nullptr;
-  // The next CR and LF at or after rest_ (restEnd_ when there is none), each kept
-  // until the split passes it, so no line end is searched for twice.
-  mutable char* nextCr_ = nullptr;
-  mutable char* nextLf_ = nullptr;
   mutable long restLines_ = 0;
-  uint64_t bytes_ = 0;  // bytes of all lines, terminators not counted
+  mutable uint64_t bytes_ = 0;  // bytes of all lines, terminators not counted
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t blockUsed_ = 0;
   size_t blockSize_ = 0;

@@ -85,20 +85,27 @@ TEST_F(TCobjTextTest, LoadSplitsEveryTerminatorAndSavesCrLf) {
     TempDir::writeFile(in, c.bytes);
     TCobjText text;
     ASSERT_EQ(1, text.load(in.c_str()));
-    // Read front to back as the tokenizer reads, before any line was indexed.
-    TCobjText front;
+    // Read front to back as the tokenizer reads, never counted; and counted
+    // after its first line was taken.
+    TCobjText front, counted;
     ASSERT_EQ(1, front.load(in.c_str()));
-    std::string taken = std::to_string(front.lineCount()) + ":";
-    uint64_t bytes = front.terminatedBytes();
-    for (long i = 0; front.lineCount() > 0; ++i) {
-      if (i) taken += "|";
-      taken.append(front.line(0), front.lineLength(0));
-      bytes -= front.lineLength(0) + 1;
+    ASSERT_EQ(1, counted.load(in.c_str()));
+    std::string taken;
+    long n = 0;
+    uint64_t bytes = 0;
+    for (; !front.empty(); ++n) {
+      taken += (n ? "|" : "") + std::string(front.line(0), front.lineLength(0));
+      bytes += front.lineLength(0) + 1;
       front.removeLine(0);
     }
-    EXPECT_EQ(c.lines, taken);
-    EXPECT_EQ(0u, bytes);
+    EXPECT_EQ(c.lines, std::to_string(n) + ":" + taken);
+    EXPECT_EQ(nullptr, front.line(0));
+    EXPECT_EQ(0, front.lineCount());
     EXPECT_EQ(0u, front.terminatedBytes());
+    uint64_t first = counted.lineLength(0) + (counted.empty() ? 0 : 1);
+    counted.removeLine(0);
+    EXPECT_EQ(n ? n - 1 : 0, counted.lineCount());
+    EXPECT_EQ(bytes - first, counted.terminatedBytes());
     EXPECT_EQ(c.lines, dump(text));
     ASSERT_EQ(1, text.save(out.c_str()));
     EXPECT_EQ(c.saved, TempDir::readFile(out));
