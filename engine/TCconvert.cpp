@@ -39,6 +39,18 @@ bool TCconvert::run() {
     } else if (line_.length() == 0 && hasRawBytes()) {
       skipRaw(nullptr);
     }
+    if (fastPaths_ && line_.length() == 0 && !hasRawBytes()) {
+      // The line is used up: the next token is the marker of the next line, which
+      // completes the output line in an active section (takeLine starts the run
+      // of expansions afresh, as reading the marker would).
+      if (!takeLine(true)) {
+        emitEnd();
+        return true;
+      }
+      marker_ = true;
+      if (condWord_ & CondActive) emitLineBreak(Break::Marker);
+      continue;
+    }
     TCstring& token = nextTokenForLoop();
     if (token.length() == 0) {
       emitEnd();

@@ -34,6 +34,7 @@ struct ClosedTable {
   unsigned char action[256];
   unsigned char kind[256];  // the class of a one-byte code
   bool plain[256];          // a byte the scan passes over (see expandClosed)
+  bool namePart[256];
   ClosedTable() {
     for (int b = 0; b < 256; ++b) {
       int k = TCstring::classOf(static_cast<uint32_t>(b));
@@ -49,6 +50,7 @@ struct ClosedTable {
       action[b] = a;
       kind[b] = static_cast<unsigned char>(k);
       plain[b] = a == kRun || a == kSymbol;
+      namePart[b] = a == kName || (b < 0x80 && k == TCstring::CharDigit);
     }
   }
 };
@@ -77,9 +79,7 @@ struct ArgTable {
 
 const ArgTable kArg;
 
-bool isNamePart(unsigned char b) {
-  return b < 0x80 && (kClosed.action[b] == kName || kClosed.kind[b] == TCstring::CharDigit);
-}
+bool isNamePart(unsigned char b) { return kClosed.namePart[b]; }
 
 // Work and size past which an attempt gives up: the ordinary expansion then reads
 // the text with every guard, and an attempt never costs more than a bounded

@@ -9,34 +9,13 @@
 namespace {
 
 const size_t kFirstCapacity = 16;
-
-// Four codes as one word, each in 16 bits: the same word whether the codes are
-// read as 16-bit codes or as ASCII bytes, so both forms hash and compare alike.
-uint64_t fourCodes(const char16_t* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-uint64_t fourCodes(const unsigned char* p) {
-  uint32_t b;
-  std::memcpy(&b, p, 4);
-  uint64_t w = b;
-  w = (w | w << 16) & 0x0000FFFF0000FFFFull;
-  return (w | w << 8) & 0x00FF00FF00FF00FFull;
-}
-
 const size_t kBlockCodes = 32768;
 
 template <typename Code>
 bool sameName(std::u16string_view stored, const Code* name, size_t n) {
   if (stored.size() != n) return false;
   const char16_t* p = stored.data();
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    if (fourCodes(p + i) != fourCodes(name + i)) return false;
-  }
-  for (; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     if (p[i] != name[i]) return false;
   }
   return true;
@@ -54,15 +33,48 @@ TCdefTable::TCdefTable(bool strongHash)
 
 TCdefTable::~TCdefTable() = default;
 
-template <typename Code>
-uint32_t TCdefTable::hash(const Code* name, size_t n) const {
+// Names whose codes all fit in a byte hash as those bytes, eight at a time; the
+// codes of a name read as 16-bit codes are narrowed first, so both forms of a name
+// hash alike. Other names hash code by code: no byte form can equal them.
+uint32_t TCdefTable::hash(const unsigned char* name, size_t n) const {
   if (strong_) return strongHash(name, n);
-  uint64_t h = key_[0];
+  uint64_t h = key_[0] ^ n;
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) h = (h ^ fourCodes(name + i)) * 1099511628211ull;
-  for (; i < n; ++i) h = (h ^ name[i]) * 1099511628211ull;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, name + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  }
+  if (i < n) {
+    // The last eight bytes again where there are eight, else the few there are.
+    uint64_t w = 0;
+    if (n >= 8) {
+      std::memcpy(&w, name + n - 8, 8);
+    } else {
+      for (size_t k = 0; k < n; ++k) w |= uint64_t(name[k]) << (8 * k);
+    }
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  }
   h ^= h >> 29;
   h *= key_[1] | 1;
+  return static_cast<uint32_t>(h >> 32);
+}
+
+uint32_t TCdefTable::hash(const char16_t* name, size_t n) const {
+  if (strong_) return strongHash(name, n);
+  unsigned char bytes[64];
+  if (n <= sizeof bytes) {
+    char16_t all = 0;
+    for (size_t i = 0; i < n; ++i) {
+      all |= name[i];
+      bytes[i] = static_cast<unsigned char>(name[i]);
+    }
+    if (all <= 0xFF) return hash(bytes, n);
+  }
+  uint64_t h = key_[1] ^ n;
+  for (size_t i = 0; i < n; ++i) h = (h ^ name[i]) * 1099511628211ull;
+  h ^= h >> 29;
+  h *= key_[0] | 1;
   return static_cast<uint32_t>(h >> 32);
 }
 
@@ -110,7 +122,7 @@ size_t TCdefTable::slotOf(std::u16string_view name, uint32_t h) const {
 
 void TCdefTable::insert(uint32_t index) {
   if ((size_t(count_) + 1) * 2 > slots_.size()) rebuild(slots_.size() * 2, strong_);
-  std::u16string_view name = store_[index].name();
+  std::u16string_view name = entryAt(index).name();
   uint32_t h = hash(name.data(), name.size());
   size_t mask = slots_.size() - 1;
   size_t i = h & mask;
@@ -165,13 +177,13 @@ int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring
   uint32_t index = 0;
   if (isNew) {
     if (free_.empty()) {
-      index = static_cast<uint32_t>(store_.size());
-      entry = &store_.emplace_back();
+      index = stored_++;
+      if ((index & (kChunk - 1)) == 0) store_.emplace_back(new TCdefEntry[kChunk]);
     } else {
       index = free_.back();
       free_.pop_back();
-      entry = &store_[index];
     }
+    entry = &entryAt(index);
   }
   if (total > size_t(entry->nameLength) + entry->paramsLength + entry->valueLength) {
     entry->codes = allocate(total);
@@ -213,7 +225,7 @@ void TCdefTable::remove(const TCstring* name) {
   --count_;
   // The entry keeps its arena piece, and the lengths that measure it, for the
   // next definition that reuses it.
-  TCdefEntry& entry = store_[index];
+  TCdefEntry& entry = entryAt(index);
   entry.expansion.reset();
   entry.uses = 0;
   free_.push_back(index);
@@ -227,6 +239,7 @@ void TCdefTable::clear() {
   strong_ = false;
   free_.clear();
   store_.clear();
+  stored_ = 0;
   blocks_.clear();
   blockNext_ = nullptr;
   blockLeft_ = 0;

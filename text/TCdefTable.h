@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,8 +126,8 @@ class TCdefTable {
   }
   // Hash of the codes (char16_t) or ASCII bytes (unsigned char): a name hashes the
   // same whichever form it is read in.
-  template <typename Code>
-  uint32_t hash(const Code* name, size_t n) const;
+  uint32_t hash(const unsigned char* name, size_t n) const;
+  uint32_t hash(const char16_t* name, size_t n) const;
   uint32_t strongHash(const char16_t* name, size_t n) const;
   uint32_t strongHash(const unsigned char* name, size_t n) const;
   template <typename Code>
@@ -137,12 +136,16 @@ class TCdefTable {
   size_t slotOf(std::u16string_view name, uint32_t h) const;
   void insert(uint32_t index);
   void rebuild(size_t capacity, bool strong);
-  const TCdefEntry& at(const Slot& s) const { return store_[s.entry - 1]; }
+  TCdefEntry& entryAt(uint32_t index) const { return store_[index >> kChunkBits][index & (kChunk - 1)]; }
+  const TCdefEntry& at(const Slot& s) const { return entryAt(s.entry - 1); }
   // Room for n codes in the arena.
   char16_t* allocate(size_t n);
 
-  // Entries live in a deque, which never moves them, and removed ones are reused.
-  std::deque<TCdefEntry> store_;
+  // Entries live in chunks that never move, and removed ones are reused.
+  static constexpr uint32_t kChunkBits = 10;
+  static constexpr uint32_t kChunk = 1u << kChunkBits;
+  std::vector<std::unique_ptr<TCdefEntry[]>> store_;
+  uint32_t stored_ = 0;  // entries made
   std::vector<uint32_t> free_;
   // The codes of every entry, in large blocks. A redefinition that fits reuses
   // its entry's piece; one that does not leaves it unused, so the arena never
