@@ -108,3 +108,14 @@ TEST_F(RenameTest, ReservePragmaOnTheLastLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lead byte that ends its line is a code of its own; with a trail byte after it
+// the two are one code. Their bytes begin alike but they are two names.
+TEST_F(RenameTest, LeadByteOfItsOwnAndAPairAreTwoNames) {
+  EXPECT_EQ("|_|;A;|_|;", convert("$\x81\n;$\x81\x40;\n$\x81\n;"));
+  EXPECT_EQ("\x81->_;\x81\x40->A", dump(*varRenames_));
+}
+
+}  // namespace

@@ -140,6 +140,40 @@ TEST_F(TCfileTest, SaveChangesTargetOnlyOnCommit) {
   }
 }
 
+// Replace opens a save only where a temporary file will replace the target; where
+// Write would write directly or in place it opens, creates and truncates nothing
+// (a FIFO without a reader is not even opened, so it cannot block).
+TEST_F(TCfileTest, ReplaceOnlyThroughATemporaryFile) {
+  TempDir::writeFile(dir_.file("plain"), "old");
+  TempDir::writeFile(dir_.file("linked"), "old");
+  fs::create_hard_link(dir_.file("linked"), dir_.file("other"));
+  ASSERT_EQ(0, mkfifo(dir_.file("fifo").c_str(), 0666));
+  const std::string kListing = "fifo|linked|other|plain";
+  struct Case {
+    std::string path;
+    int opened;
+  };
+  const Case kCases[] = {
+      {dir_.file("plain"), 1},        {dir_.file("new"), 1},
+      {dir_.file("linked"), 0},       {dir_.file("fifo"), 0},
+      {"/dev/null", 0},               {dir_.file("missing/new"), 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    TCfile file;
+    EXPECT_EQ(c.opened, file.open(c.path.c_str(), TCfile::Replace));
+    if (c.opened) {
+      ASSERT_EQ(1, file.writeText("new"));
+      ASSERT_EQ(1, file.commit());
+      EXPECT_EQ("new", TempDir::readFile(c.path));
+      TempDir::writeFile(c.path, "old");
+      fs::remove(dir_.file("new"));
+    }
+    EXPECT_EQ("old", TempDir::readFile(dir_.file("linked")));
+    EXPECT_EQ(kListing, TempDir::entries(dir_.path()));
+  }
+}
+
 TEST_F(TCfileTest, WriteFailureSticksUntilClose) {
   std::string full = dir_.fullDevice();
   if (full.empty()) GTEST_SKIP() << "no device node can be made here";
