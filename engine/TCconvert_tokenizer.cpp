@@ -105,18 +105,17 @@ const SkipTable kSkip;
 }  // namespace
 
 bool TCconvert::takeLine(bool raw) {
-  if (input_->empty()) return false;
-  const char* text = input_->line(0);
-  size_t bytes = input_->lineLength(0);
+  const char* text;
+  size_t bytes;
+  if (!input_->takeFirstLine(&text, &bytes)) return false;
   if (raw) {
-    // The input text keeps the bytes alive after the line leaves it.
+    // The bytes stay valid until the next line is taken.
     line_.dropFront(line_.length());
     raw_ = reinterpret_cast<const unsigned char*>(text);
     rawEnd_ = raw_ + bytes;
   } else {
     line_.assign(text, bytes);
   }
-  input_->removeLine(0);
   ++lineNumber_;
   // A new source line: expansions from here on make progress again.
   srcLen_ = line_.length();

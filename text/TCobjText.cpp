@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,6 +15,7 @@
 namespace {
 
 const size_t kBlockBytes = size_t(1) << 20;
+const size_t kReleaseBytes = size_t(1) << 20;
 const char* const kSeparators[] = {"\r\n", "\r", "\n"};
 
 // Drops every NUL byte in place; returns the new length.
@@ -199,6 +203,46 @@ void TCobjText::removeLine(long i) {
   }
 }
 
+bool TCobjText::takeFirstLine(const char** text, size_t* length) {
+  if (head_ < lines_.size()) {
+    *text = lines_[head_].text;
+    *length = lines_[head_].length;
+    removeLine(0);
+    return true;
+  }
+  if (rest_ == restEnd_) return false;
+  char* p = rest_;
+  char* q = lineEnd(p, restEnd_);
+  size_t n = static_cast<size_t>(q - p);
+  // Split and removed at once: counted bytes lose the line, uncounted never had it.
+  if (restLines_ >= 0) {
+    --restLines_;
+    bytes_ -= n;
+  }
+  char first = *q;
+  *q = '\0';
+  rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
+  *text = p;
+  *length = n;
+  releaseBefore(p);
+  return true;
+}
+
+// Gives the whole pages of loaded bytes before p back, a MiB or more at a time:
+// nothing reads them again (see takeFirstLine).
+void TCobjText::releaseBefore(char* p) {
+#if defined(MADV_DONTNEED)
+  if (!restBase_ || p < restBase_ || static_cast<size_t>(p - released_) < kReleaseBytes) return;
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t from = (reinterpret_cast<uintptr_t>(released_) + page - 1) & ~(page - 1);
+  uintptr_t to = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  released_ = p;
+#else
+  (void)p;
+#endif
+}
+
 // Lines end at CR LF, LF CR, CR or LF. Each terminator's first byte becomes the
 // line's 0; the spare byte after the buffer ends the last line.
 bool TCobjText::splitMore(size_t n) const {
@@ -232,6 +276,7 @@ void TCobjText::takeBytes(std::unique_ptr<char[]> bytes, size_t n) {
   rest_ = bytes.get();
   restEnd_ = rest_ + n;
   restLines_ = -1;
+  restBase_ = released_ = rest_;
   // Loaded bytes sit in front of the arena so later insertions keep filling the
   // arena's last block.
   blocks_.insert(blocks_.begin(), std::move(bytes));

@@ -42,6 +42,12 @@ class TCobjText : public TCobject {
   void appendLine(const char* a, size_t na, const char* b, size_t nb);
   // Removes line i; removing line 0 costs nothing however long the text is.
   void removeLine(long i);
+  // Takes line 0 out of the text, as line(0), lineLength(0) and removeLine(0) do
+  // together; false when the text is empty. The bytes stay valid only until the
+  // next call: a reader that takes every line this way lets the text give the
+  // pages of the lines it has taken back to the system, so a long source costs
+  // about the memory of a MiB of it.
+  bool takeFirstLine(const char** text, size_t* length);
   // Adds the lines of the file at path after the existing ones. NUL bytes are
   // dropped; CR LF, LF CR, CR and LF end lines. Returns 1, or 0 when the file
   // cannot be opened or read (text and name then unchanged).
@@ -72,6 +78,7 @@ class TCobjText : public TCobject {
   // Counts the lines and bytes of the rest, once.
   void countRest() const;
   void splitAll() const { split(static_cast<size_t>(-1)); }
+  void releaseBefore(char* p);
 
   unsigned newlineMode_ = NewlineCrLf;
   // The lines split so far, then the rest: loaded bytes not yet split, which hold
@@ -81,6 +88,10 @@ class TCobjText : public TCobject {
   mutable size_t head_ = 0;  // lines before head_ were removed from the front
   mutable char* rest_ = nullptr;
   mutable char* restEnd_ = nullptr;
+  // The loaded bytes the rest lies in, and how far from their start pages have
+  // been given back (see takeFirstLine).
+  char* restBase_ = nullptr;
+  char* released_ = nullptr;
   mutable long restLines_ = 0;
   mutable uint64_t bytes_ = 0;  // bytes of all lines, terminators not counted
   std::vector<std::unique_ptr<char[]>> blocks_;

@@ -238,6 +238,28 @@ TEST_F(TCobjTextTest, RemovingFrontLinesOfALongText) {
   EXPECT_STREQ("t", text.line(text.lineCount() - 1));
 }
 
+// Taking every line of a loaded text of several MiB, whose pages are given back
+// behind the reader: each line arrives whole, for every kind of line end.
+TEST_F(TCobjTextTest, TakingEveryLineOfALongLoadedText) {
+  for (const char* end : {"\r\n", "\n", "\r", "\n\r"}) {
+    SCOPED_TRACE(end);
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += "line " + std::to_string(i) + " " + std::string(i % 7, 'x') + end;
+    TCobjText text;
+    text.loadBytes(bytes.data(), bytes.size());
+    const char* line;
+    size_t length;
+    for (int i = 0; i < 300000; ++i) {
+      ASSERT_TRUE(text.takeFirstLine(&line, &length));
+      std::string want = "line " + std::to_string(i) + " " + std::string(i % 7, 'x');
+      ASSERT_EQ(want, std::string(line, length)) << i;
+      ASSERT_EQ('\0', line[length]);
+    }
+    EXPECT_FALSE(text.takeFirstLine(&line, &length));
+    EXPECT_TRUE(text.empty());
+  }
+}
+
 struct SaveCase {
   std::vector<const char*> lines;
   std::string_view bytes;
