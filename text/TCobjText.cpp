@@ -224,7 +224,7 @@ bool TCobjText::takeFirstLine(const char** text, size_t* length) {
   rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
   *text = p;
   *length = n;
-  releaseBefore(p);
+  if (static_cast<size_t>(p - released_) >= kReleaseBytes) releaseBefore(p);
   return true;
 }
 

@@ -18,6 +18,7 @@ char* TCoutText::room(size_t n) {
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < n) {
     size_t size = n > kBlockBytes ? n : kBlockBytes;
     blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), 0, size});
+    active_ = &blocks_.back();
   }
   Block& b = blocks_.back();
   char* p = b.bytes.get() + b.used;
@@ -25,9 +26,7 @@ char* TCoutText::room(size_t n) {
   return p;
 }
 
-void TCoutText::appendLine(const char* text, size_t n) { appendLine(text, n, nullptr, 0); }
-
-void TCoutText::appendLine(const char* a, size_t na, const char* b, size_t nb) {
+void TCoutText::appendOther(const char* a, size_t na, const char* b, size_t nb) {
   if (stream_ || discard_) {
     appendStreamed(a, na, b, nb);
     return;
@@ -47,11 +46,13 @@ void TCoutText::streamTo(TCfile* file) {
   stream_ = file;
   blocks_.clear();
   blocks_.push_back(Block{std::unique_ptr<char[]>(new char[kBlockBytes]), 0, kBlockBytes});
+  active_ = &blocks_.front();
 }
 
 void TCoutText::discard() {
   discard_ = true;
   blocks_.clear();
+  active_ = nullptr;
 }
 
 // Full blocks go out whole; a piece of a block or more that meets an empty block

@@ -7,6 +7,7 @@
 #define JMOLD_TEXT_TCOUTTEXT_H
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,9 +23,26 @@ class TCoutText {
   ~TCoutText();
 
   // Appends one line of n bytes, which holds no line feed.
-  void appendLine(const char* text, size_t n);
-  // Appends the bytes a then b as one line.
-  void appendLine(const char* a, size_t na, const char* b, size_t nb);
+  void appendLine(const char* text, size_t n) { appendLine(text, n, nullptr, 0); }
+  // Appends the bytes a then b as one line. A line that fits the block being
+  // filled is copied in here; anything else takes the longer way.
+  void appendLine(const char* a, size_t na, const char* b, size_t nb) {
+    size_t sep = count_ != 0 ? 2 : 0;
+    Block* k = active_;
+    if (k && k->size - k->used > sep + na + nb) {
+      char* p = k->bytes.get() + k->used;
+      if (sep) {
+        p[0] = '\r';
+        p[1] = '\n';
+      }
+      if (na) std::memcpy(p + sep, a, na);
+      if (nb) std::memcpy(p + sep + na, b, nb);
+      k->used += sep + na + nb;
+      ++count_;
+      return;
+    }
+    appendOther(a, na, b, nb);
+  }
   long lineCount() const { return count_; }
   // Line i, without its separator and not zero-terminated, or empty when i is out
   // of range. For tests and checks: the first call indexes the lines. A streamed
@@ -56,8 +74,12 @@ class TCoutText {
   // Streaming: puts n bytes into the one block, writing it out each time it is full.
   void put(const char* bytes, size_t n);
   void appendStreamed(const char* a, size_t na, const char* b, size_t nb);
+  void appendOther(const char* a, size_t na, const char* b, size_t nb);
 
   std::vector<Block> blocks_;
+  // The block lines go into (the last one, or the one a stream writes from);
+  // null before the first line and while discarding.
+  Block* active_ = nullptr;
   long count_ = 0;
   TCfile* stream_ = nullptr;
   bool discard_ = false;
