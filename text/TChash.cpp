@@ -3,6 +3,8 @@
 // and the per-process key.
 #include "text/TChash.h"
 
+#include <cstring>
+
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -60,6 +62,12 @@ uint64_t word(const char16_t* p, size_t n) {
 // Up to eight bytes from p as one word, the first in the low bits.
 uint64_t byteWord(const char* p, size_t n) {
   uint64_t w = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (n == 8) {
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+#endif
   for (size_t i = 0; i < n; ++i) w |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
   return w;
 }
