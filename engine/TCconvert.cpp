@@ -212,25 +212,26 @@ void TCconvert::completeLines(size_t from, Break kind, const std::vector<Break>*
 }
 
 // "name\t" for line 0, else "name\t:n". Most tag lines number the line after the
-// last one: its digits are counted up in place.
+// last one: the digits at the end of the last line are counted up in place.
 void TCconvert::appendTagLine(int n) {
-  if (tagPrefix_.empty()) {
-    tagPrefix_.assign(input_->name());
-    tagPrefix_.push_back('\t');
+  if (tagPrefixLength_ == 0) {
+    tagLine_.assign(input_->name());
+    tagLine_.push_back('\t');
+    tagPrefixLength_ = tagLine_.size();
   }
   if (n > 1 && n - 1 == tagNumber_) {
-    char* first = tagDigits_ + 1;
-    char* p = tagDigits_ + tagDigitCount_;
+    char* first = tagLine_.data() + tagPrefixLength_ + 1;
+    char* p = tagLine_.data() + tagLine_.size();
     while (p > first && *--p == '9') *p = '0';
-    if (*p == '0' && p == first && tagDigits_[1] == '0') {
+    if (*p == '0' && p == first && first[0] == '0') {
       // Every digit was a nine: one digit more.
-      tagDigits_[1] = '1';
-      tagDigits_[tagDigitCount_++] = '0';
+      first[0] = '1';
+      tagLine_.push_back('0');
     } else {
       ++*p;
     }
     tagNumber_ = n;
-    tag_->appendLine(tagPrefix_.data(), tagPrefix_.size(), tagDigits_, tagDigitCount_);
+    tag_->appendLine(tagLine_.data(), tagLine_.size());
     return;
   }
   char digits[16];
@@ -245,10 +246,10 @@ void TCconvert::appendTagLine(int n) {
     if (n < 0) *--p = '-';
     *--p = ':';
   }
-  tag_->appendLine(tagPrefix_.data(), tagPrefix_.size(), p, static_cast<size_t>(end - p));
+  tagLine_.resize(tagPrefixLength_);
+  tagLine_.append(p, static_cast<size_t>(end - p));
+  tag_->appendLine(tagLine_.data(), tagLine_.size());
   tagNumber_ = n > 0 ? n : -1;
-  tagDigitCount_ = static_cast<size_t>(end - p);
-  std::memcpy(tagDigits_, p, tagDigitCount_);
 }
 
 void TCconvert::printAt(const char* format) const {

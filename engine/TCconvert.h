@@ -263,11 +263,12 @@ class TCconvert {
   const unsigned char* rawEnd_ = nullptr;
   TCstring token_;
   std::string pending_;   // emitted text not yet ended by a line feed, as bytes
-  std::string tagPrefix_;  // "name\t", the front of every tag line of this text
-  // The number part (":n") of the last tag line with a positive n, and that n.
+  // The last tag line: "name\t" (tagPrefixLength_ bytes, the front of every tag
+  // line of this text), then ":n" unless n is 0; tagNumber_ is that n when it is
+  // positive, else -1.
+  std::string tagLine_;
+  size_t tagPrefixLength_ = 0;
   int tagNumber_ = -1;
-  char tagDigits_[16] = {};
-  size_t tagDigitCount_ = 0;
   int lineNumber_ = 0;
   int pendingLine_ = 0;   // the line counter when the pending output's first code came
   bool marker_ = false;   // the last token is the marker of a new source line
