@@ -104,7 +104,8 @@ uint32_t codesOf(const unsigned char* p, size_t n) {
 }
 
 // The length of the literal opened at p[0], which must close before end and hold
-// no line feed (one would end an output line with another tag); 0 otherwise.
+// no line feed (one would end an output line with another tag) and no byte that
+// decoding drops (an argument read from source may hold one); 0 otherwise.
 size_t literalLength(const unsigned char* p, const unsigned char* end) {
   unsigned char quote = *p;
   const unsigned char* q = p + 1;
@@ -114,7 +115,7 @@ size_t literalLength(const unsigned char* p, const unsigned char* end) {
       q += 2;
     } else if (TCstring::isLeadByte(b)) {
       q += 2;
-    } else if (b == '\n') {
+    } else if (b == '\n' || TCstring::isDroppedByte(b)) {
       return 0;
     } else {
       ++q;

@@ -33,6 +33,8 @@ TEST_F(ClosedTest, GivesWhatReadingTheResultAgainGives) {
       {"#define F(a) a/\nF(0);\nF(1)/ x\ny F(1)* x */z", "|0/;|1|y 1z"},
       {"#define F(a) $a;\nF(v)\nF(w) F(v)", "|_;|A; _;"},
       {"#define F(a) a\nF(1)\nF(\"x\ny\") F(2)", "|1|\"x|y\" 2"},
+      // A byte that decoding drops, in an argument's literal or text, is dropped.
+      {"#define F(a) [a]\nF(0)\nF(\"a\x80" "b\") F('\x80') F(a\x80" "b)", "|[0]|[\"ab\"] [''] [ab]"},
       // Double-byte text stays whole; a code per byte from a value does not
       // join the next byte.
       {"#define F(a) \x82\xa0" "a\x82\xa0\nF(\x82\xa1)\nF(\x82\xa1) F(x)", "|\x82\xa0\x82\xa1\x82\xa0|\x82\xa0\x82\xa1\x82\xa0 \x82\xa0x\x82\xa0"},
