@@ -287,15 +287,6 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
       unsigned char a = kClosed.action[b];
       if (a == kName) break;
       switch (a) {
-        case kRun: {
-          unsigned char k = kClosed.kind[b];
-          while (next < end && kClosed.action[*next] == kRun && kClosed.kind[*next] == k) ++next;
-          lastStart = b;
-          break;
-        }
-        case kSymbol:
-          lastStart = b;
-          break;
         case kLead:
           next = q + 2;
           while (next < end && TCstring::isLeadByte(*next)) next += 2;
