@@ -124,9 +124,18 @@ class TCconvert {
   bool scanRaw(Scan* scanned);
   bool hasRawBytes() const { return raw_ != rawEnd_; }
   void emitRawPlainText(Definition* stop);
-  // Measures a literal that closes on this line among the raw bytes from p;
-  // 0 when it does not close here or holds a byte that decoding would drop.
-  size_t rawLiteralLength(const unsigned char* p) const;
+  // Emits the raw bytes from raw_ up to p (raw_ is left where it is).
+  void emitRawBytes(const unsigned char* p) {
+    if (p == raw_) return;
+    notePendingStart();
+    pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+  }
+  // Measures the literal opened at p that closes before end, in undecoded bytes
+  // (source text or replacement text made bytes); 0 when it does not close there
+  // or holds a byte that decoding would drop or a line feed (which would end an
+  // output line inside it).
+  static size_t literalLength(const unsigned char* p, const unsigned char* end);
+  size_t rawLiteralLength(const unsigned char* p) const { return literalLength(p, rawEnd_); }
   void readLiteral();
   void skipComment();
   void skipCommentText();

@@ -18,9 +18,9 @@ namespace {
 // How a byte of replacement text (whole characters, nothing decoding drops) starts
 // a token.
 enum ClosedAction : unsigned char {
+  kPass,     // blanks, digits, half-width kana and symbols but the ones below: only
+             // the class of the last one before a name or the end can matter
   kGiveUp,   // a code the token loop acts on: control codes but the line feed, #, $, @
-  kRun,      // blanks, digits, half-width kana: a run of one class
-  kSymbol,   // one code, a token of its own
   kName,     // a letter or the underscore
   kLead,     // a double-byte character: a run of them
   kQuote,    // opens a literal
@@ -32,15 +32,12 @@ enum ClosedAction : unsigned char {
 
 struct ClosedTable {
   unsigned char action[256];
-  unsigned char kind[256];  // the class of a one-byte code
-  bool plain[256];          // a byte the scan passes over (see expandClosed)
-  bool namePart[256];
   ClosedTable() {
     for (int b = 0; b < 256; ++b) {
       int k = TCstring::classOf(static_cast<uint32_t>(b));
-      unsigned char a = k == TCstring::CharSymbol ? kSymbol : kRun;
+      unsigned char a = kPass;
       if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kGiveUp;
-      if (b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) a = kName;
+      if (TCstring::isIdentifierStart(static_cast<uint32_t>(b))) a = kName;
       if (b == '"' || b == '\'') a = kQuote;
       if (b == '/') a = kSlash;
       if (b == '*') a = kStar;
@@ -48,9 +45,6 @@ struct ClosedTable {
       if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kLead;
       if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kDropped;
       action[b] = a;
-      kind[b] = static_cast<unsigned char>(k);
-      plain[b] = a == kRun || a == kSymbol;
-      namePart[b] = a == kName || (b < 0x80 && k == TCstring::CharDigit);
     }
   }
 };
@@ -79,8 +73,6 @@ struct ArgTable {
 
 const ArgTable kArg;
 
-bool isNamePart(unsigned char b) { return kClosed.namePart[b]; }
-
 // Work and size past which an attempt gives up: the ordinary expansion then reads
 // the text with every guard, and an attempt never costs more than a bounded
 // multiple of what that reading costs.
@@ -89,40 +81,6 @@ const size_t kMaxClosedBytes = size_t(1) << 20;
 // The code at p (whole characters only).
 uint32_t codeAt(const unsigned char* p) {
   return TCstring::isLeadByte(*p) ? uint32_t(p[0]) << 8 | p[1] : p[0];
-}
-
-// Codes the bytes of whole characters decode to.
-uint32_t codesOf(const unsigned char* p, size_t n) {
-  uint32_t leads = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (TCstring::isLeadByte(p[i])) {
-      ++leads;
-      ++i;
-    }
-  }
-  return static_cast<uint32_t>(n) - leads;
-}
-
-// The length of the literal opened at p[0], which must close before end and hold
-// no line feed (one would end an output line with another tag) and no byte that
-// decoding drops (an argument read from source may hold one); 0 otherwise.
-size_t literalLength(const unsigned char* p, const unsigned char* end) {
-  unsigned char quote = *p;
-  const unsigned char* q = p + 1;
-  while (q < end) {
-    unsigned char b = *q;
-    if (b == '\\' && q + 1 < end && (q[1] == '"' || q[1] == '\'')) {
-      q += 2;
-    } else if (TCstring::isLeadByte(b)) {
-      q += 2;
-    } else if (b == '\n' || TCstring::isDroppedByte(b)) {
-      return 0;
-    } else {
-      ++q;
-      if (b == quote) return static_cast<size_t>(q - p);
-    }
-  }
-  return 0;
 }
 
 }  // namespace
@@ -162,7 +120,8 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
   ClosedScratch& c = closed_;
   c.args.clear();
   const unsigned char* from = p;
-  uint32_t leads = 0;  // double-byte characters of the argument begun
+  uint32_t pairs = 0;  // double-byte characters of the argument begun: its codes are
+                       // its bytes less these, counted on the way
   int depth = 0;
   while (p < end) {
     while (p < end && kArg.action[*p] == kArgText) ++p;
@@ -177,9 +136,9 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
         if (depth == 0) {
           while (from < p && (*from == ' ' || *from == '\t')) ++from;
           uint32_t n = static_cast<uint32_t>(p - from);
-          if (n != 0) c.args.push_back({from, n, n - leads});
+          if (n != 0) c.args.push_back({from, n, n - pairs});
           from = next;
-          leads = 0;
+          pairs = 0;
           if (*p == ')') return next;
         } else if (*p == ')') {
           --depth;
@@ -188,7 +147,7 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
       case kArgQuote: {
         size_t n = literalLength(p, end);
         if (n == 0) return nullptr;
-        leads += static_cast<uint32_t>(n) - codesOf(p, n);
+        pairs += static_cast<uint32_t>(n) - TCstring::countChars(reinterpret_cast<const char*>(p), n);
         next = p + n;
         break;
       }
@@ -198,7 +157,7 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
       case kArgLead:
         if (next == end) return nullptr;
         ++next;
-        ++leads;
+        ++pairs;
         break;
       default:
         return nullptr;
@@ -276,10 +235,8 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     // Plain tokens go out as they stand, up to the next name or the end.
     const unsigned char* q = p;
     for (;;) {
-      // Blanks, digits, kana and symbols but "/", "*" and quotes: only the class of
-      // the last one can matter, and only for the token after the text.
       const unsigned char* run = q;
-      while (q < end && kClosed.plain[*q]) ++q;
+      while (q < end && kClosed.action[*q] == kPass) ++q;
       if (q != run) lastStart = q[-1];
       if (q == end) break;
       unsigned char b = *q;
@@ -310,7 +267,7 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
           break;
         case kLineFeed:
           // Control codes in a row are one token; a line feed alone ends the line.
-          if (next < end && kClosed.kind[*next] == TCstring::CharControl) return false;
+          if (next < end && TCstring::classOf(*next) == TCstring::CharControl) return false;
           *lineFeeds = true;
           lastStart = b;
           break;
@@ -330,7 +287,7 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     // A name.
     const unsigned char* name = q;
     const unsigned char* after = q + 1;
-    while (after < end && isNamePart(*after)) ++after;
+    while (after < end && TCstring::isNameByte(*after)) ++after;
     size_t length = static_cast<size_t>(after - name);
     // A name at the end of the text may go on into what follows it.
     if (after == end && tokenJoins(*name, follow)) return false;

@@ -39,15 +39,13 @@ uint32_t TCconvert::ifdefWord(bool isIfdef, bool defined) {
 
 namespace {
 
-bool isNameStart(unsigned char b) { return b < 0x80 && TCstring::isIdentifierStart(b); }
-bool isNamePart(unsigned char b) { return b < 0x80 && TCstring::isIdentifierPart(b); }
-
 // The end of the name at p, or null when no name starts there or a byte decoding
 // drops follows it (the codes around that byte would meet).
 const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end) {
-  if (p == end || !isNameStart(*p)) return nullptr;
+  // Names are ASCII: no byte from 0x80 on starts or continues one.
+  if (p == end || !TCstring::isIdentifierStart(*p)) return nullptr;
   ++p;
-  while (p < end && isNamePart(*p)) ++p;
+  while (p < end && TCstring::isNameByte(*p)) ++p;
   return p < end && TCstring::isDroppedByte(*p) ? nullptr : p;
 }
 

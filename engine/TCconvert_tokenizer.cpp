@@ -18,12 +18,10 @@ enum PlainAction : unsigned char { kStop, kIdent, kSymbol, kSlash, kStar, kRun }
 // are not looked up and only parentheses, commas, literals and comments matter.
 struct PlainTable {
   unsigned char action[2][256];
-  bool identPart[256];
   PlainTable() {
     for (int c = 0; c < 256; ++c) {
       int k = TCstring::classOf(static_cast<uint32_t>(c));
       bool ident = TCstring::isIdentifierStart(static_cast<uint32_t>(c));
-      identPart[c] = ident || k == TCstring::CharDigit;
       unsigned char a = k == TCstring::CharSymbol ? kSymbol : kRun;
       if (ident) a = kIdent;
       if (c == '/') a = kSlash;
@@ -69,10 +67,6 @@ struct RawTable {
 };
 
 const RawTable kRaw;
-
-bool isAsciiIdentPart(unsigned char b) {
-  return b < 0x80 && kPlain.identPart[b];
-}
 
 // Bytes that decoding drops: the codes around one meet, so a name or a "/" or "*"
 // before one is left to the tokenizer.
@@ -219,7 +213,7 @@ bool TCconvert::scanRaw(Scan* scanned) {
   } else if (b == '*' && q < end && *q == '/') {
     ++q;  // the "*/" token
   } else if (TCstring::isIdentifierStart(b)) {
-    while (q < end && isAsciiIdentPart(*q)) ++q;
+    while (q < end && TCstring::isNameByte(*q)) ++q;
   } else {
     int k = TCstring::classOf(b);
     if (k != TCstring::CharSymbol) {
@@ -463,7 +457,7 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
         case kStop:
           return i;
         case kIdent: {
-          while (end < length && p[end] <= 0xFF && kPlain.identPart[p[end]]) ++end;
+          while (end < length && p[end] <= 0xFF && TCstring::isNameByte(static_cast<unsigned char>(p[end]))) ++end;
           if (end == length && straddles && tokenGoesOn(c)) return i;
           if (inArguments) break;
           std::u16string_view name(p + i, end - i);
@@ -542,7 +536,7 @@ void TCconvert::emitRawPlainText(Definition* stop) {
         if (next < end) ++next;
         break;
       case kRawIdent: {
-        while (next < end && kPlain.identPart[*next]) ++next;
+        while (next < end && TCstring::isNameByte(*next)) ++next;
         if (next < end && isDropped(*next)) goto done;
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
@@ -552,29 +546,18 @@ void TCconvert::emitRawPlainText(Definition* stop) {
         bool isEnum = e != nullptr;
         if (!isEnum) e = macros_->entryAscii(name, n);
         if (!e) break;
-        if (isEnum || !e->hasParams()) {
-          // The name is a source token: what was read before it goes out, and
-          // the run of expansions starts afresh, as reading the name would do.
-          if (p != raw_) {
-            notePendingStart();
-            pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
-            raw_ = p;
-          }
+        // A name without parameters may go out as its known bytes; a call, from
+        // its second one on (as its plan is made), is expanded here when it is
+        // closed. The name is a source token: what was read before it goes out,
+        // and the run of expansions starts afresh, as reading the name would do.
+        bool plainName = isEnum || !e->hasParams();
+        if (plainName || e->expansion || e->uses != 0) {
+          emitRawBytes(p);
+          raw_ = p;
           resetRun();
-          if (emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)) {
-            raw_ = p = next;
-            continue;
-          }
-        } else if (e->expansion || e->uses != 0) {
-          // A call, from its second one on (as its plan is made): expanded here
-          // when it is closed.
-          if (p != raw_) {
-            notePendingStart();
-            pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
-            raw_ = p;
-          }
-          resetRun();
-          if (emitClosedCall(e, next)) {
+          if (plainName ? emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)
+                        : emitClosedCall(e, next)) {
+            if (plainName) raw_ = next;  // a call moves the bytes on behind itself
             p = raw_;
             continue;
           }
@@ -606,25 +589,24 @@ void TCconvert::emitRawPlainText(Definition* stop) {
   }
 done:
   if (p != raw_) {
-    notePendingStart();
-    pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+    emitRawBytes(p);
     resetRun();  // every token here started in source text
   }
   raw_ = comment ? rawEnd_ : p;
   if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
 }
 
-size_t TCconvert::rawLiteralLength(const unsigned char* p) const {
+size_t TCconvert::literalLength(const unsigned char* p, const unsigned char* end) {
   unsigned char quote = *p;
   const unsigned char* q = p + 1;
-  while (q < rawEnd_) {
+  while (q < end) {
     unsigned char b = *q;
-    if (b == '\\' && q + 1 < rawEnd_ && (q[1] == '"' || q[1] == '\'')) {
+    if (b == '\\' && q + 1 < end && (q[1] == '"' || q[1] == '\'')) {
       q += 2;
     } else if (kRaw.action[b] == kRawLead) {
-      if (q + 1 >= rawEnd_) return 0;  // a lone lead byte: leave it to the tokenizer
+      if (q + 1 >= end) return 0;  // a lone lead byte: leave it to the tokenizer
       q += 2;
-    } else if (isDropped(b)) {
+    } else if (isDropped(b) || b == '\n') {
       return 0;
     } else {
       ++q;

@@ -6,14 +6,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/support/KeyText.h"
 
-std::string narrowOf(std::string_view key) {
-  if (key.empty()) return "<null>";
-  std::string out;
-  TCnameKey::appendNarrow(key, &out);
-  return out;
-}
+namespace {
 
 // A table with a fixed set: the names of a program's names file.
 class TCrenameTableFixed : public ::testing::Test {

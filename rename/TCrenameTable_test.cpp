@@ -12,15 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-namespace {
+#include "tests/support/KeyText.h"
 
-// The narrow form of a key the table hands out, "<null>" for none.
-std::string narrowOf(std::string_view key) {
-  if (key.empty()) return "<null>";
-  std::string out;
-  TCnameKey::appendNarrow(key, &out);
-  return out;
-}
+namespace {
 
 std::string nameOf(uint32_t counter) {
   TCstring out;

@@ -203,6 +203,24 @@ void TCobjText::removeLine(long i) {
   }
 }
 
+// Lines end at CR LF, LF CR, CR or LF. Each terminator's first byte becomes the
+// line's 0; the spare byte after the buffer ends the last line. A counted rest
+// has one line fewer; the bytes of an uncounted one join the split lines' bytes.
+inline TCobjText::Line TCobjText::cutLine() const {
+  char* p = rest_;
+  char* q = lineEnd(p, restEnd_);
+  size_t n = static_cast<size_t>(q - p);
+  if (restLines_ >= 0) {
+    --restLines_;
+  } else {
+    bytes_ += n;
+  }
+  char first = *q;
+  *q = '\0';
+  rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
+  return Line{p, n};
+}
+
 bool TCobjText::takeFirstLine(const char** text, size_t* length) {
   if (head_ < lines_.size()) {
     *text = lines_[head_].text;
@@ -211,28 +229,20 @@ bool TCobjText::takeFirstLine(const char** text, size_t* length) {
     return true;
   }
   if (rest_ == restEnd_) return false;
-  char* p = rest_;
-  char* q = lineEnd(p, restEnd_);
-  size_t n = static_cast<size_t>(q - p);
-  // Split and removed at once: counted bytes lose the line, uncounted never had it.
-  if (restLines_ >= 0) {
-    --restLines_;
-    bytes_ -= n;
-  }
-  char first = *q;
-  *q = '\0';
-  rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
-  *text = p;
-  *length = n;
-  if (static_cast<size_t>(p - released_) >= kReleaseBytes) releaseBefore(p);
+  // Split and removed at once.
+  Line line = cutLine();
+  bytes_ -= line.length;
+  *text = line.text;
+  *length = line.length;
+  if (static_cast<size_t>(line.text - released_) >= kReleaseBytes) releaseBefore(line.text);
   return true;
 }
 
 // Gives the whole pages of loaded bytes before p back, a MiB or more at a time:
 // nothing reads them again (see takeFirstLine).
-void TCobjText::releaseBefore(char* p) {
+void TCobjText::releaseBefore(const char* p) {
 #if defined(MADV_DONTNEED)
-  if (!restBase_ || p < restBase_ || static_cast<size_t>(p - released_) < kReleaseBytes) return;
+  if (!restBase_ || p < restBase_) return;
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   uintptr_t from = (reinterpret_cast<uintptr_t>(released_) + page - 1) & ~(page - 1);
   uintptr_t to = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
@@ -243,25 +253,14 @@ void TCobjText::releaseBefore(char* p) {
 #endif
 }
 
-// Lines end at CR LF, LF CR, CR or LF. Each terminator's first byte becomes the
-// line's 0; the spare byte after the buffer ends the last line.
 bool TCobjText::splitMore(size_t n) const {
   while (lines_.size() - head_ < n) {
     if (rest_ == restEnd_) return false;
-    char* p = rest_;
-    char* q = lineEnd(p, restEnd_);
-    lines_.push_back(Line{p, static_cast<size_t>(q - p)});
-    if (restLines_ >= 0) {
-      --restLines_;
-    } else {
-      bytes_ += static_cast<uint64_t>(q - p);
-    }
-    char first = *q;
-    *q = '\0';
-    rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
+    lines_.push_back(cutLine());
   }
   return true;
 }
+
 
 void TCobjText::countRest() const {
   if (restLines_ >= 0) return;
@@ -276,7 +275,8 @@ void TCobjText::takeBytes(std::unique_ptr<char[]> bytes, size_t n) {
   rest_ = bytes.get();
   restEnd_ = rest_ + n;
   restLines_ = -1;
-  restBase_ = released_ = rest_;
+  restBase_ = rest_;
+  released_ = rest_;
   // Loaded bytes sit in front of the arena so later insertions keep filling the
   // arena's last block.
   blocks_.insert(blocks_.begin(), std::move(bytes));

@@ -75,10 +75,12 @@ class TCobjText : public TCobject {
   // when the text has fewer.
   bool split(size_t n) const { return lines_.size() - head_ >= n || splitMore(n); }
   bool splitMore(size_t n) const;
+  // Cuts the first line off the rest, which is not empty.
+  Line cutLine() const;
   // Counts the lines and bytes of the rest, once.
   void countRest() const;
   void splitAll() const { split(static_cast<size_t>(-1)); }
-  void releaseBefore(char* p);
+  void releaseBefore(const char* p);
 
   unsigned newlineMode_ = NewlineCrLf;
   // The lines split so far, then the rest: loaded bytes not yet split, which hold
@@ -91,7 +93,7 @@ class TCobjText : public TCobject {
   // The loaded bytes the rest lies in, and how far from their start pages have
   // been given back (see takeFirstLine).
   char* restBase_ = nullptr;
-  char* released_ = nullptr;
+  const char* released_ = nullptr;
   mutable long restLines_ = 0;
   mutable uint64_t bytes_ = 0;  // bytes of all lines, terminators not counted
   std::vector<std::unique_ptr<char[]>> blocks_;

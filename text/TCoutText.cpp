@@ -27,19 +27,16 @@ char* TCoutText::room(size_t n) {
 }
 
 void TCoutText::appendOther(const char* a, size_t na, const char* b, size_t nb) {
-  if (stream_ || discard_) {
-    appendStreamed(a, na, b, nb);
+  size_t sep = count_ == 0 ? 0 : 2;
+  ++count_;
+  if (discard_) return;
+  if (stream_) {
+    put("\r\n", sep);
+    put(a, na);
+    put(b, nb);
     return;
   }
-  size_t sep = count_ == 0 ? 0 : 2;
-  char* p = room(sep + na + nb);
-  if (sep) {
-    p[0] = '\r';
-    p[1] = '\n';
-  }
-  if (na) std::memcpy(p + sep, a, na);
-  if (nb) std::memcpy(p + sep + na, b, nb);
-  ++count_;
+  copyLine(room(sep + na + nb), sep, a, na, b, nb);
 }
 
 void TCoutText::streamTo(TCfile* file) {
@@ -74,29 +71,6 @@ void TCoutText::put(const char* bytes, size_t n) {
       b.used = 0;
     }
   }
-}
-
-void TCoutText::appendStreamed(const char* a, size_t na, const char* b, size_t nb) {
-  bool first = count_ == 0;
-  ++count_;
-  if (discard_) return;
-  Block& block = blocks_.front();
-  size_t sep = first ? 0 : 2;
-  if (block.size - block.used > sep + na + nb) {
-    // The usual short line: copied straight in.
-    char* p = block.bytes.get() + block.used;
-    if (sep) {
-      p[0] = '\r';
-      p[1] = '\n';
-    }
-    if (na) std::memcpy(p + sep, a, na);
-    if (nb) std::memcpy(p + sep + na, b, nb);
-    block.used += sep + na + nb;
-    return;
-  }
-  put("\r\n", sep);
-  put(a, na);
-  put(b, nb);
 }
 
 // A line holds no line feed and every separator is CR LF, so each line feed ends

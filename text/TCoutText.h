@@ -30,14 +30,7 @@ class TCoutText {
     size_t sep = count_ != 0 ? 2 : 0;
     Block* k = active_;
     if (k && k->size - k->used > sep + na + nb) {
-      char* p = k->bytes.get() + k->used;
-      if (sep) {
-        p[0] = '\r';
-        p[1] = '\n';
-      }
-      if (na) std::memcpy(p + sep, a, na);
-      if (nb) std::memcpy(p + sep + na, b, nb);
-      k->used += sep + na + nb;
+      k->used += copyLine(k->bytes.get() + k->used, sep, a, na, b, nb);
       ++count_;
       return;
     }
@@ -73,8 +66,18 @@ class TCoutText {
   char* room(size_t n);
   // Streaming: puts n bytes into the one block, writing it out each time it is full.
   void put(const char* bytes, size_t n);
-  void appendStreamed(const char* a, size_t na, const char* b, size_t nb);
+  // A line that does not fit the block being filled, or goes nowhere.
   void appendOther(const char* a, size_t na, const char* b, size_t nb);
+  // Writes the separator (sep bytes, 0 or 2) and the line at p; returns the bytes.
+  static size_t copyLine(char* p, size_t sep, const char* a, size_t na, const char* b, size_t nb) {
+    if (sep) {
+      p[0] = '\r';
+      p[1] = '\n';
+    }
+    if (na) std::memcpy(p + sep, a, na);
+    if (nb) std::memcpy(p + sep + na, b, nb);
+    return sep + na + nb;
+  }
 
   std::vector<Block> blocks_;
   // The block lines go into (the last one, or the one a stream writes from);

@@ -46,6 +46,10 @@ class TCstring {
     return isIdentifierStart(code) || classOf(code) == CharDigit;
   }
   static bool isBlank(uint32_t code) { return code == ' ' || code == '\t'; }
+  // isIdentifierPart for a byte of undecoded text, by one table look: names are
+  // ASCII, so no byte from 0x80 on is part of one.
+  static bool isNameByte(unsigned char b) { return kNameByteTable[b]; }
+  static const bool kNameByteTable[256];
   // The class of every code up to 0xFF.
   static const unsigned char kClassTable[256];
   // What each byte of undecoded Shift-JIS text is where a character starts: 1 a

@@ -466,4 +466,11 @@ TEST(TCstringTest, MixedEditsMatchAPlainModel) {
   EXPECT_EQ(1, copy.equals(s));
 }
 
+// The byte table of names says what the code test says for every byte.
+TEST(TCstringTest, NameBytesAreTheIdentifierPartsOfOneByte) {
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(TCstring::isIdentifierPart(static_cast<uint32_t>(b)), TCstring::isNameByte(static_cast<unsigned char>(b))) << b;
+  }
+}
+
 }  // namespace
