@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/TChash.h"
+#include "text/TCoutText.h"
 #include "text/TCstring.h"
 
 class TCobjText;
@@ -178,7 +179,29 @@ class TCconvert {
   void notePendingStart() {
     if (pending_.empty()) pendingLine_ = lineNumber_;
   }
-  void appendTagLine(int n);
+  // The tag line of an output line from line n of this text. Most number the
+  // line after the last one: its digits are counted up in place.
+  void appendTagLine(int n) {
+    if (n > 1 && n - 1 == tagNumber_ && countUpTag()) {
+      tagNumber_ = n;
+      tag_->appendLine(tagLine_.data(), tagLine_.size());
+      return;
+    }
+    appendNumberedTagLine(n);
+  }
+  // Adds one to the number ending the last tag line; false (digits then
+  // unspecified) when each was a nine and the number needs one digit more.
+  bool countUpTag() {
+    char* first = tagLine_.data() + tagPrefixLength_ + 1;
+    char* p = tagLine_.data() + tagLine_.size() - 1;
+    while (*p == '9') {
+      if (p == first) return false;
+      *p-- = '0';
+    }
+    ++*p;
+    return true;
+  }
+  void appendNumberedTagLine(int n);
   // nextToken() for the loop, which may act on the buffer in place.
   TCstring& nextTokenForLoop() {
     nextToken();

@@ -104,7 +104,7 @@ bool TCconvert::takeLine(bool raw) {
   if (!input_->takeFirstLine(&text, &bytes)) return false;
   if (raw) {
     // The bytes stay valid until the next line is taken.
-    line_.dropFront(line_.length());
+    if (line_.length() != 0) line_.dropFront(line_.length());
     raw_ = reinterpret_cast<const unsigned char*>(text);
     rawEnd_ = raw_ + bytes;
   } else {
