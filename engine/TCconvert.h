@@ -290,7 +290,8 @@ class TCconvert {
   TCstring line_;
   // Undecoded bytes of the current source line, after the codes in line_. The
   // codes in front of them are replacement text; a token that would reach from
-  // the codes into the bytes has the bytes decoded first (see mayJoinRaw).
+  // the codes into the bytes has the bytes decoded first (see mayJoinRaw). The
+  // byte at rawEnd_ is the 0 that ends every line an input text hands out.
   const unsigned char* raw_ = nullptr;
   const unsigned char* rawEnd_ = nullptr;
   TCstring token_;

@@ -96,6 +96,24 @@ struct SkipTable {
 
 const SkipTable kSkip;
 
+// The first byte from p that is not a blank, eight bytes a step while eight are
+// left: most lines begin with their indentation, which is then passed in a step
+// or two.
+const unsigned char* skipBlanks(const unsigned char* p, const unsigned char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    uint64_t others = word ^ 0x2020202020202020u;
+    if (others) return p + (__builtin_ctzll(others) >> 3);
+    p += 8;
+  }
+#else
+  (void)end;
+#endif
+  return p;
+}
+
 }  // namespace
 
 bool TCconvert::takeLine(bool raw) {
@@ -284,6 +302,7 @@ void TCconvert::skipComment() {
 void TCconvert::skipRaw(uint32_t* depth) {
   const unsigned char* p = raw_;
   const unsigned char* end = rawEnd_;
+  if (*p == ' ') p = skipBlanks(p, end);
   while (p < end) {
     // Most bytes are passed over: four at a time where four are left.
     while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
@@ -515,15 +534,18 @@ TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
 // their line go to the output as the bytes they were read as, which is what
 // decoding and encoding them again would give, since the scan stops at every byte
 // that decoding drops. A line comment ends the line here as in the tokenizer.
+// A taken line ends in a 0 byte (at rawEnd_), which no plain run or name goes
+// on over: the byte-wise loops need no bound.
 void TCconvert::emitRawPlainText(Definition* stop) {
   const unsigned char* p = raw_;
   const unsigned char* end = rawEnd_;
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
   bool comment = false;
+  if (*p == ' ') p = skipBlanks(p, end);
   while (p < end) {
     // The common case, four bytes at a time where four are left.
     while (end - p >= 4 && !(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
-    while (p < end && kRaw.action[*p] == kRawPlain) ++p;
+    while (kRaw.action[*p] == kRawPlain) ++p;  // the 0 at the end stops it
     if (p == end) break;
     unsigned char b = *p;
     const unsigned char* next = p + 1;
@@ -536,8 +558,8 @@ void TCconvert::emitRawPlainText(Definition* stop) {
         if (next < end) ++next;
         break;
       case kRawIdent: {
-        while (next < end && TCstring::isNameByte(*next)) ++next;
-        if (next < end && isDropped(*next)) goto done;
+        while (TCstring::isNameByte(*next)) ++next;  // and this one
+        if (isDropped(*next)) goto done;
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
         if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
