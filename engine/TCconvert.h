@@ -124,6 +124,8 @@ class TCconvert {
   bool mayJoinRaw() const;
   bool scanRaw(Scan* scanned);
   bool hasRawBytes() const { return raw_ != rawEnd_; }
+  // Emits the plain text of the raw bytes, line after line while lines are used
+  // up; stops before what the token loop must read (a stop name in *stop).
   void emitRawPlainText(Definition* stop);
   // Emits the raw bytes from raw_ up to p (raw_ is left where it is).
   void emitRawBytes(const unsigned char* p) {

@@ -537,85 +537,94 @@ TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
 // A taken line ends in a 0 byte (at rawEnd_), which no plain run or name goes
 // on over: the byte-wise loops need no bound.
 void TCconvert::emitRawPlainText(Definition* stop) {
-  const unsigned char* p = raw_;
-  const unsigned char* end = rawEnd_;
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
-  bool comment = false;
-  if (*p == ' ') p = skipBlanks(p, end);
-  while (p < end) {
-    // The common case, four bytes at a time where four are left.
-    while (end - p >= 4 && !(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
-    while (kRaw.action[*p] == kRawPlain) ++p;  // the 0 at the end stops it
-    if (p == end) break;
-    unsigned char b = *p;
-    const unsigned char* next = p + 1;
-    switch (kRaw.action[b]) {
-      case kRawStop:
-        goto done;
-      case kRawPlain:
-        break;
-      case kRawLead:
-        if (next < end) ++next;
-        break;
-      case kRawIdent: {
-        while (TCstring::isNameByte(*next)) ++next;  // and this one
-        if (isDropped(*next)) goto done;
-        const char* name = reinterpret_cast<const char*>(p);
-        size_t n = static_cast<size_t>(next - p);
-        if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
-        if (!lookUp) break;
-        const TCdefEntry* e = enums_->entryAscii(name, n);
-        bool isEnum = e != nullptr;
-        if (!isEnum) e = macros_->entryAscii(name, n);
-        if (!e) break;
-        // A name without parameters may go out as its known bytes; a call, from
-        // its second one on (as its plan is made), is expanded here when it is
-        // closed. The name is a source token: what was read before it goes out,
-        // and the run of expansions starts afresh, as reading the name would do.
-        bool plainName = isEnum || !e->hasParams();
-        if (plainName || e->expansion || e->uses != 0) {
-          emitRawBytes(p);
-          raw_ = p;
-          resetRun();
-          if (plainName ? emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)
-                        : emitClosedCall(e, next)) {
-            if (plainName) raw_ = next;  // a call moves the bytes on behind itself
-            p = raw_;
-            continue;
+  for (;;) {
+    const unsigned char* p = raw_;
+    const unsigned char* end = rawEnd_;
+    bool comment = false;
+    if (*p == ' ') p = skipBlanks(p, end);
+    while (p < end) {
+      // The common case, four bytes at a time where four are left.
+      while (end - p >= 4 && !(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
+      while (kRaw.action[*p] == kRawPlain) ++p;  // the 0 at the end stops it
+      if (p == end) break;
+      unsigned char b = *p;
+      const unsigned char* next = p + 1;
+      switch (kRaw.action[b]) {
+        case kRawStop:
+          goto done;
+        case kRawPlain:
+          break;
+        case kRawLead:
+          if (next < end) ++next;
+          break;
+        case kRawIdent: {
+          while (TCstring::isNameByte(*next)) ++next;  // and this one
+          if (isDropped(*next)) goto done;
+          const char* name = reinterpret_cast<const char*>(p);
+          size_t n = static_cast<size_t>(next - p);
+          if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
+          if (!lookUp) break;
+          const TCdefEntry* e = enums_->entryAscii(name, n);
+          bool isEnum = e != nullptr;
+          if (!isEnum) e = macros_->entryAscii(name, n);
+          if (!e) break;
+          // A name without parameters may go out as its known bytes; a call, from
+          // its second one on (as its plan is made), is expanded here when it is
+          // closed. The name is a source token: what was read before it goes out,
+          // and the run of expansions starts afresh, as reading the name would do.
+          bool plainName = isEnum || !e->hasParams();
+          if (plainName || e->expansion || e->uses != 0) {
+            emitRawBytes(p);
+            raw_ = p;
+            resetRun();
+            if (plainName ? emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)
+                          : emitClosedCall(e, next)) {
+              if (plainName) raw_ = next;  // a call moves the bytes on behind itself
+              p = raw_;
+              continue;
+            }
           }
-        }
-        stop->entry = e;
-        stop->isEnum = isEnum;
-        goto done;
-      }
-      case kRawQuote: {
-        size_t n = rawLiteralLength(p);
-        if (n == 0) goto done;
-        next = p + n;
-        break;
-      }
-      case kRawSlash:
-        if (next < end && isDropped(*next)) goto done;
-        if (next < end && *next == '/') {
-          comment = true;
+          stop->entry = e;
+          stop->isEnum = isEnum;
           goto done;
         }
-        if (next < end && *next == '*') goto done;
-        break;
-      case kRawStar:
-        if (next < end && isDropped(*next)) goto done;
-        if (next < end && *next == '/') ++next;  // the "*/" token
-        break;
+        case kRawQuote: {
+          size_t n = rawLiteralLength(p);
+          if (n == 0) goto done;
+          next = p + n;
+          break;
+        }
+        case kRawSlash:
+          if (next < end && isDropped(*next)) goto done;
+          if (next < end && *next == '/') {
+            comment = true;
+            goto done;
+          }
+          if (next < end && *next == '*') goto done;
+          break;
+        case kRawStar:
+          if (next < end && isDropped(*next)) goto done;
+          if (next < end && *next == '/') ++next;  // the "*/" token
+          break;
+      }
+      p = next;
     }
-    p = next;
+  done:
+    if (p != raw_) {
+      emitRawBytes(p);
+      resetRun();  // every token here started in source text
+    }
+    raw_ = comment ? rawEnd_ : p;
+    if (raw_ != rawEnd_) return;
+    raw_ = rawEnd_ = nullptr;
+    // The line is used up: the next one is taken and the output line ended, as
+    // the token loop does at the marker, and the scan goes on in the new line.
+    // At the end of the input the loop finds none either and ends the output.
+    if (!takeLine(true)) return;
+    marker_ = true;
+    emitLineBreak(Break::Marker);
   }
-done:
-  if (p != raw_) {
-    emitRawBytes(p);
-    resetRun();  // every token here started in source text
-  }
-  raw_ = comment ? rawEnd_ : p;
-  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
 }
 
 size_t TCconvert::literalLength(const unsigned char* p, const unsigned char* end) {
