@@ -298,65 +298,75 @@ void TCconvert::skipComment() {
 // change; it stops when the last one closes), or of an inactive section (depth
 // null: it stops before a "#" or a comment). It stops too before a literal that
 // does not close on the line and before a byte decoding would drop, which joins
-// the codes around it; the tokenizer goes on from there.
+// the codes around it; the tokenizer goes on from there. Lines used up on the way
+// are left behind for the next.
 void TCconvert::skipRaw(uint32_t* depth) {
-  const unsigned char* p = raw_;
-  const unsigned char* end = rawEnd_;
-  if (*p == ' ') p = skipBlanks(p, end);
-  while (p < end) {
-    // Most bytes are passed over: four at a time where four are left.
-    while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
-    while (p < end && kSkip.action[*p] == kSkipOne) ++p;
-    if (p == end) break;
-    const unsigned char* next = p + 1;
-    switch (kSkip.action[*p]) {
-      case kSkipOne:
-        break;
-      case kSkipLead:
-        if (next < end) ++next;
-        break;
-      case kSkipStop:
-        goto done;
-      case kSkipHash:
-        if (!depth) goto done;
-        break;
-      case kSkipSlash:
-        if (next == end) break;
-        if (*next == '/') {
-          next = end;  // a line comment, inside a block comment too
-        } else if (*next == '*') {
-          if (!depth) goto done;
-          ++*depth;
-          ++next;
-        } else if (isDropped(*next)) {
+  for (;;) {
+    const unsigned char* p = raw_;
+    const unsigned char* end = rawEnd_;
+    if (*p == ' ') p = skipBlanks(p, end);
+    while (p < end) {
+      // Most bytes are passed over: four at a time where four are left.
+      while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
+      while (p < end && kSkip.action[*p] == kSkipOne) ++p;
+      if (p == end) break;
+      const unsigned char* next = p + 1;
+      switch (kSkip.action[*p]) {
+        case kSkipOne:
+          break;
+        case kSkipLead:
+          if (next < end) ++next;
+          break;
+        case kSkipStop:
           goto done;
-        }
-        break;
-      case kSkipStar:
-        if (next == end) break;
-        if (*next == '/') {
-          ++next;  // the "*/" token
-          if (depth && --*depth == 0) {
-            p = next;
+        case kSkipHash:
+          if (!depth) goto done;
+          break;
+        case kSkipSlash:
+          if (next == end) break;
+          if (*next == '/') {
+            next = end;  // a line comment, inside a block comment too
+          } else if (*next == '*') {
+            if (!depth) goto done;
+            ++*depth;
+            ++next;
+          } else if (isDropped(*next)) {
             goto done;
           }
-        } else if (isDropped(*next)) {
-          goto done;
+          break;
+        case kSkipStar:
+          if (next == end) break;
+          if (*next == '/') {
+            ++next;  // the "*/" token
+            if (depth && --*depth == 0) {
+              p = next;
+              goto done;
+            }
+          } else if (isDropped(*next)) {
+            goto done;
+          }
+          break;
+        case kSkipQuote: {
+          size_t n = rawLiteralLength(p);
+          if (n == 0) goto done;
+          next = p + n;
+          break;
         }
-        break;
-      case kSkipQuote: {
-        size_t n = rawLiteralLength(p);
-        if (n == 0) goto done;
-        next = p + n;
-        break;
       }
+      p = next;
     }
-    p = next;
+  done:
+    if (p != raw_) resetRun();  // every token here started in source text
+    raw_ = p;
+    if (raw_ != rawEnd_) return;
+    raw_ = rawEnd_ = nullptr;
+    if (depth && *depth == 0) return;
+    // The line is used up with the comment or section still open: the next one
+    // is taken here, as the callers would (the marker of a line in an inactive
+    // section noted, that of a line in a comment dropped).
+    if (!takeLine(true)) return;
+    if (!depth) marker_ = true;
   }
-done:
-  if (p != raw_) resetRun();  // every token here started in source text
-  raw_ = p;
-  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
 }
 
 // Drops, in one step, the source text of a comment up to the next code that can
