@@ -2,7 +2,9 @@
 #include "text/TCobjText.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -138,10 +140,17 @@ void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
 
 }  // namespace
 
-// A stream reads its file into buffer; rest_ and restEnd_ then lie in it.
+// A stream reads its file into buffer; rest_ and restEnd_ then lie in it. The
+// buffer grows by realloc: a large one is moved by remapping its pages, so a line
+// of 100 MB never holds two buffers at once, and pages not yet read into are
+// never touched.
 struct TCobjText::Stream {
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  ~Stream() { std::free(buffer); }
   std::unique_ptr<TCfile> file;
-  std::unique_ptr<char[]> buffer;
+  char* buffer = nullptr;   // malloc'd, with the read slack after capacity bytes
   size_t capacity = 0;      // bytes of buffer before its read slack
   char* scanned = nullptr;  // [rest_, scanned) holds no line end: never scanned twice
   uint64_t total = 0;       // bytes read from the file, NULs included
@@ -354,10 +363,10 @@ int TCobjText::open(std::unique_ptr<TCfile> file, const char* name, size_t chunk
   std::unique_ptr<Stream> stream(new Stream);
   stream->file = std::move(file);
   stream->capacity = (chunkBytes ? chunkBytes : 1) + 2;
-  stream->buffer = newBuffer(stream->capacity);
-  std::memset(stream->buffer.get(), 0, stream->capacity);
+  stream->buffer = static_cast<char*>(std::calloc(stream->capacity + kReadSlack, 1));
+  if (!stream->buffer) throw std::bad_alloc();
   stream_ = std::move(stream);
-  rest_ = restEnd_ = stream_->scanned = stream_->buffer.get();
+  rest_ = restEnd_ = stream_->scanned = stream_->buffer;
   // The first chunk shows a file that opens but cannot be read (a folder).
   bool failedBefore = readFailed_;
   if (!refill() && stream_->failed) {
@@ -393,18 +402,16 @@ bool TCobjText::takeStreamLine(const char** text, size_t* length) {
 bool TCobjText::refill() const {
   Stream& s = *stream_;
   if (s.ended) return false;
-  char* base = s.buffer.get();
+  char* base = s.buffer;
   size_t keep = static_cast<size_t>(restEnd_ - rest_);
   size_t scanned = static_cast<size_t>(s.scanned - rest_);
+  if (rest_ != base) std::memmove(base, rest_, keep);
   if (keep > s.capacity / 2) {
-    std::unique_ptr<char[]> bigger = newBuffer(s.capacity * 2);
-    std::memcpy(bigger.get(), rest_, keep);
-    std::memset(bigger.get() + keep, 0, s.capacity * 2 - keep);
-    s.buffer = std::move(bigger);
+    char* bigger = static_cast<char*>(std::realloc(base, s.capacity * 2 + kReadSlack));
+    if (!bigger) throw std::bad_alloc();
+    s.buffer = base = bigger;
     s.capacity *= 2;
-    base = s.buffer.get();
-  } else if (rest_ != base) {
-    std::memmove(base, rest_, keep);
+    std::memset(base + s.capacity, 0, kReadSlack);
   }
   rest_ = base;
   restEnd_ = base + keep;
