@@ -235,6 +235,9 @@ int TCdriver::prepareNames(TCrenameTable* functions, TCrenameTable* variables) c
 
 int TCdriver::convertAndSave() {
   TCobjText input;
+  // Made before the texts that stream into them, so that on every way out the
+  // texts' writer threads are done with the files before these close.
+  TCfile outFile, tagFile;
   TCoutText output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
@@ -256,7 +259,6 @@ int TCdriver::convertAndSave() {
   // run still changes nothing. Any other target (the console, a device or FIFO, a
   // file written in place) is saved whole after the run, as the only way to keep
   // it untouched when the run fails.
-  TCfile outFile, tagFile;
   if (outFile.open(outFile_, TCfile::Replace)) output.streamTo(&outFile);
   if (!tagFile_) {
     tag.discard();
