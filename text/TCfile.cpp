@@ -275,6 +275,18 @@ int TCfile::writePieces(const Piece* pieces, size_t count) {
   return isOpen() && !failed_ ? 1 : 0;
 }
 
+// A file renamed over another has its delayed blocks allocated and their writeback
+// started inside the rename, at the commit; started here, block by block, that
+// work is done by then and the rename takes its usual order of data first.
+void TCfile::startWriteback(int64_t offset, size_t n) {
+#ifdef __linux__
+  if (isOpen() && !failed_) sync_file_range(fd_, offset, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)offset;
+  (void)n;
+#endif
+}
+
 int TCfile::writeText(const char* text) {
   size_t n = 0;
   while (text[n]) ++n;

@@ -48,6 +48,9 @@ class TCfile {
   };
   // Writes the pieces in order, like write() of each; 1, or 0 once a write failed.
   int writePieces(const Piece* pieces, size_t count);
+  // Starts writing the n bytes at offset, written already, to the disk without
+  // waiting for them, where the system offers that; a hint that never fails.
+  void startWriteback(int64_t offset, size_t n);
   // Formats without a length limit and writes the result; 1 on success.
   int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int64_t tell() const;

@@ -1,9 +1,10 @@
 // text/TCoutText.cpp: append-only line text in blocks, saved with large writes or
-// written to its save block by block as it grows.
+// handed to its save's writer block by block as it grows.
 #include "text/TCoutText.h"
 
 #include <cstring>
 
+#include "text/TCblockWriter.h"
 #include "text/TCfile.h"
 
 namespace {
@@ -12,6 +13,7 @@ const size_t kBlockBytes = size_t(1) << 20;
 
 }  // namespace
 
+TCoutText::TCoutText() = default;
 TCoutText::~TCoutText() = default;
 
 char* TCoutText::room(size_t n) {
@@ -44,6 +46,7 @@ void TCoutText::streamTo(TCfile* file) {
   blocks_.clear();
   blocks_.push_back(Block{std::unique_ptr<char[]>(new char[kBlockBytes]), 0, kBlockBytes});
   active_ = &blocks_.front();
+  writer_ = std::make_unique<TCblockWriter>(file, kBlockBytes);
 }
 
 void TCoutText::discard() {
@@ -52,22 +55,18 @@ void TCoutText::discard() {
   active_ = nullptr;
 }
 
-// Full blocks go out whole; a piece of a block or more that meets an empty block
-// is written directly rather than copied through it.
+// Lines longer than a block pass through it in pieces too, so the caller's bytes
+// are never written after the call returns.
 void TCoutText::put(const char* bytes, size_t n) {
   Block& b = blocks_.front();
   while (n > 0) {
-    if (b.used == 0 && n >= b.size) {
-      stream_->write(bytes, n);
-      return;
-    }
     size_t k = b.size - b.used < n ? b.size - b.used : n;
     std::memcpy(b.bytes.get() + b.used, bytes, k);
     b.used += k;
     bytes += k;
     n -= k;
     if (b.used == b.size) {
-      stream_->write(b.bytes.get(), b.used);
+      writer_->send(&b.bytes, b.used);
       b.used = 0;
     }
   }
@@ -107,7 +106,7 @@ std::string TCoutText::joined() const {
 int TCoutText::save(const char* path) {
   if (stream_) {
     Block& b = blocks_.front();
-    stream_->write(b.bytes.get(), b.used);
+    writer_->finish(b.bytes.get(), b.used);
     b.used = 0;
     return stream_->commit();
   }

@@ -2,7 +2,8 @@
 // output and the tag text of a conversion. The lines are kept as the bytes a save
 // writes (CR LF between lines, none after the last) in large blocks, so a save is
 // a few large writes and a line costs its bytes and the separator only. A text
-// can instead go to an open save as it grows, keeping one block, or keep nothing.
+// can instead go to an open save as it grows, written by a thread of its own a
+// block at a time (keeping a few blocks), or keep nothing.
 #ifndef JMOLD_TEXT_TCOUTTEXT_H
 #define JMOLD_TEXT_TCOUTTEXT_H
 
@@ -13,11 +14,12 @@
 #include <string_view>
 #include <vector>
 
+class TCblockWriter;
 class TCfile;
 
 class TCoutText {
  public:
-  TCoutText() = default;
+  TCoutText();
   TCoutText(const TCoutText&) = delete;
   TCoutText& operator=(const TCoutText&) = delete;
   ~TCoutText();
@@ -44,9 +46,11 @@ class TCoutText {
   // What save() writes; empty for a streamed or discarding text.
   std::string joined() const;
   // From now on the bytes go to file, open for a save and owned by the caller,
-  // in writes of a whole block each, and save() finishes that save. Call it
-  // before the first line is appended. A failed write sticks in file and fails
-  // its commit, so the target is never replaced by a part of the text.
+  // in writes of a whole block each on the text's own writer thread, and save()
+  // finishes that save. Call it before the first line is appended; file must
+  // outlive the text, whose end waits for the writes. A failed write sticks in
+  // file and fails its commit, so the target is never replaced by a part of the
+  // text.
   void streamTo(TCfile* file);
   // From now on lines are counted and their bytes dropped: for a text nobody
   // saves. Call it before the first line is appended.
@@ -64,7 +68,8 @@ class TCoutText {
   };
   // Room for n more bytes in the last block; a line never spans two blocks.
   char* room(size_t n);
-  // Streaming: puts n bytes into the one block, writing it out each time it is full.
+  // Streaming: puts n bytes into the block being filled, sending it to the writer
+  // each time it is full.
   void put(const char* bytes, size_t n);
   // A line that does not fit the block being filled, or goes nowhere.
   void appendOther(const char* a, size_t na, const char* b, size_t nb);
@@ -80,11 +85,12 @@ class TCoutText {
   }
 
   std::vector<Block> blocks_;
-  // The block lines go into (the last one, or the one a stream writes from);
+  // The block lines go into (the last one, or the one a stream fills);
   // null before the first line and while discarding.
   Block* active_ = nullptr;
   long count_ = 0;
   TCfile* stream_ = nullptr;
+  std::unique_ptr<TCblockWriter> writer_;  // while streaming
   bool discard_ = false;
   mutable std::vector<std::string_view> index_;  // made by line()
 };

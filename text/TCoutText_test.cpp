@@ -1,6 +1,10 @@
 // text/TCoutText_test.cpp: the append-only line text: the bytes it saves, lines read
-// back across its blocks (lines ending in CR included), and a failed save.
+// back across its blocks (lines ending in CR included), and failed saves, streamed
+// or not.
 #include "text/TCoutText.h"
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,46 @@ TEST(TCoutTextTest, FailedSaveKeepsTheTarget) {
   EXPECT_EQ(0, text.save(device.c_str()));
   EXPECT_EQ(0, text.save(dir.file("no/such/folder/out").c_str()));
   EXPECT_EQ(std::string::npos, TempDir::entries(dir.path()).find("out"));
+}
+
+// A streamed save whose writes fail part way (past a file-size limit, as on a full
+// disk), and one the run abandons before saving: the target keeps its old bytes
+// and the temporary file goes, once the writer thread is done with it.
+TEST(TCoutTextTest, StreamedSaveThatFailsOrIsAbandonedKeepsTheTarget) {
+  TempDir dir;
+  std::string target = dir.file("out");
+  TempDir::writeFile(target, "old");
+  std::string line(300000, 'x');
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  struct rlimit limited = saved;
+  limited.rlim_cur = 3 << 20;
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limited.rlim_cur) GTEST_SKIP();
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+  int saveResult;
+  {
+    TCfile file;
+    ASSERT_EQ(1, file.open(target.c_str(), TCfile::Replace));
+    TCoutText text;
+    text.streamTo(&file);
+    for (int i = 0; i < 40; ++i) text.appendLine(line.data(), line.size());
+    saveResult = text.save(nullptr);
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(0, saveResult);
+  EXPECT_EQ("old", TempDir::readFile(target));
+  EXPECT_EQ("out", TempDir::entries(dir.path()));
+  {
+    TCfile file;
+    ASSERT_EQ(1, file.open(target.c_str(), TCfile::Replace));
+    TCoutText text;
+    text.streamTo(&file);
+    for (int i = 0; i < 40; ++i) text.appendLine(line.data(), line.size());
+  }
+  EXPECT_EQ("old", TempDir::readFile(target));
+  EXPECT_EQ("out", TempDir::entries(dir.path()));
 }
 
 }  // namespace

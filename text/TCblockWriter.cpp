@@ -1,0 +1,77 @@
+// text/TCblockWriter.cpp: the write-behind thread of a streamed save.
+#include "text/TCblockWriter.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <system_error>
+#include <utility>
+
+#include "text/TCfile.h"
+
+TCblockWriter::TCblockWriter(TCfile* file, size_t blockBytes) : file_(file) {
+  for (int i = 0; i < kBlocks - 1; ++i) free_[freeCount_++].reset(new char[blockBytes]);
+  // The thread starts with every signal blocked and keeps them so: the signals
+  // that remove the temporary files then reach the main thread, whose files
+  // those are, and a write past a size limit fails like any other write.
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved);
+  try {
+    thread_ = std::thread(&TCblockWriter::run, this);
+  } catch (const std::system_error&) {
+    // No thread to be had: send() then writes on the caller's thread.
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+TCblockWriter::~TCblockWriter() { finish(nullptr, 0); }
+
+void TCblockWriter::send(std::unique_ptr<char[]>* block, size_t n) {
+  if (!thread_.joinable()) {
+    writeOut(block->get(), n);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  queue_[(head_ + queued_) % kBlocks] = Pending{std::move(*block), n};
+  ++queued_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return freeCount_ > 0; });
+  *block = std::move(free_[--freeCount_]);
+}
+
+void TCblockWriter::finish(const char* rest, size_t n) {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  if (n) writeOut(rest, n);
+}
+
+// Writes the blocks in the order they were sent; after a stop, those still
+// queued first.
+void TCblockWriter::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return queued_ > 0 || stopping_; });
+    if (queued_ == 0) return;
+    Pending block = std::move(queue_[head_]);
+    lock.unlock();
+    writeOut(block.bytes.get(), block.n);
+    lock.lock();
+    head_ = (head_ + 1) % kBlocks;
+    --queued_;
+    free_[freeCount_++] = std::move(block.bytes);
+    changed_.notify_all();
+  }
+}
+
+void TCblockWriter::writeOut(const char* bytes, size_t n) {
+  if (!file_->write(bytes, n)) return;
+  file_->startWriteback(written_, n);
+  written_ += static_cast<int64_t>(n);
+}

@@ -1,0 +1,65 @@
+// text/TCblockWriter.h: writes full blocks of a save on a thread of its own, so the
+// text being made need not wait for the writes. A small ring of blocks passes
+// between the two: the maker fills one while the writer writes the others, and
+// waits only when every block is still to be written, so memory stays a few
+// blocks whatever the size of the text. Each block written is handed to the
+// system's writeback at once (where it has a call for that), so by the commit the
+// file is allocated and on its way to the disk, and replacing the target finds
+// little left to do; the order of data before the rename stays the system's own.
+#ifndef JMOLD_TEXT_TCBLOCKWRITER_H
+#define JMOLD_TEXT_TCBLOCKWRITER_H
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TCfile;
+
+class TCblockWriter {
+ public:
+  // Blocks in the ring, the one being filled included.
+  static constexpr int kBlocks = 3;
+
+  // Writes to file, open for a save and owned by the caller, which must outlive
+  // this object or its finish(). When no thread can be started the blocks are
+  // written on the caller's thread instead.
+  TCblockWriter(TCfile* file, size_t blockBytes);
+  TCblockWriter(const TCblockWriter&) = delete;
+  TCblockWriter& operator=(const TCblockWriter&) = delete;
+  // Writes what was sent and ends the thread, as finish() does.
+  ~TCblockWriter();
+
+  // Takes the first n bytes of *block (blockBytes long, allocated with new[]) to
+  // write, and puts in its place a free block to fill; waits while there is none.
+  // A failed write sticks in the file, as there, and fails its commit.
+  void send(std::unique_ptr<char[]>* block, size_t n);
+  // Writes every block sent, then the n bytes at rest on the caller's thread, and
+  // ends the thread: the file is then the caller's alone again.
+  void finish(const char* rest, size_t n);
+
+ private:
+  struct Pending {
+    std::unique_ptr<char[]> bytes;
+    size_t n;
+  };
+  void run();
+  void writeOut(const char* bytes, size_t n);
+
+  TCfile* file_;
+  int64_t written_ = 0;  // where the next block goes in the file
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // Guarded by mutex_: blocks to write, oldest at head_, and the free blocks.
+  Pending queue_[kBlocks];
+  int head_ = 0;
+  int queued_ = 0;
+  std::unique_ptr<char[]> free_[kBlocks];
+  int freeCount_ = 0;
+  bool stopping_ = false;
+};
+
+#endif  // JMOLD_TEXT_TCBLOCKWRITER_H
