@@ -157,7 +157,9 @@ void TCconvert::skipToLineBreak() {
   }
 }
 
-void TCconvert::emitEnd() { emitLineBreak(Break::End); }
+void TCconvert::emitEnd() {
+  if (!endWritten_) emitLineBreak(Break::End);
+}
 
 // The pending output holds no line feed (see completeLines), so it is the line.
 void TCconvert::emitLineBreak(Break kind) {

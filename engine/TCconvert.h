@@ -307,6 +307,7 @@ class TCconvert {
   int lineNumber_ = 0;
   int pendingLine_ = 0;   // the line counter when the pending output's first code came
   bool marker_ = false;   // the last token is the marker of a new source line
+  bool endWritten_ = false;  // the last output line went out with the input's end
   std::vector<uint32_t> condStack_;
   uint32_t condWord_ = CondActive;
 

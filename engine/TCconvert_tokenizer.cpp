@@ -621,12 +621,32 @@ void TCconvert::emitRawPlainText(Definition* stop) {
       p = next;
     }
   done:
+    bool usedUp = comment || p == end;
+    if (usedUp && pending_.empty()) {
+      // The output line is these bytes alone: they go to the output as they
+      // are, ended with their tag line before the next line is taken (the line
+      // number is the same either way). Should there be none, the end of the
+      // output is then written already.
+      if (p != raw_) resetRun();
+      output_->appendLine(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+      appendTagLine(lineNumber_);
+      pendingLine_ = lineNumber_;
+      raw_ = rawEnd_ = nullptr;
+      if (!takeLine(true)) {
+        endWritten_ = true;
+        return;
+      }
+      marker_ = true;
+      continue;
+    }
     if (p != raw_) {
       emitRawBytes(p);
       resetRun();  // every token here started in source text
     }
-    raw_ = comment ? rawEnd_ : p;
-    if (raw_ != rawEnd_) return;
+    if (!usedUp) {
+      raw_ = p;
+      return;
+    }
     raw_ = rawEnd_ = nullptr;
     // The line is used up: the next one is taken and the output line ended, as
     // the token loop does at the marker, and the scan goes on in the new line.
