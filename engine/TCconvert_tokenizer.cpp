@@ -96,12 +96,12 @@ struct SkipTable {
 
 const SkipTable kSkip;
 
-// The first byte from p that is not a blank, eight bytes a step while eight are
-// left: most lines begin with their indentation, which is then passed in a step
-// or two.
-const unsigned char* skipBlanks(const unsigned char* p, const unsigned char* end) {
+// The first byte from p, in a taken line, that is not a blank: eight bytes a step,
+// which the line's ending 0 and the readable bytes after it allow. Most lines
+// begin with their indentation, which is then passed in a step or two.
+const unsigned char* skipBlanks(const unsigned char* p) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  while (end - p >= 8) {
+  for (;;) {
     uint64_t word;
     std::memcpy(&word, p, 8);
     uint64_t others = word ^ 0x2020202020202020u;
@@ -109,9 +109,9 @@ const unsigned char* skipBlanks(const unsigned char* p, const unsigned char* end
     p += 8;
   }
 #else
-  (void)end;
-#endif
+  while (*p == ' ') ++p;
   return p;
+#endif
 }
 
 }  // namespace
@@ -304,7 +304,7 @@ void TCconvert::skipRaw(uint32_t* depth) {
   for (;;) {
     const unsigned char* p = raw_;
     const unsigned char* end = rawEnd_;
-    if (*p == ' ') p = skipBlanks(p, end);
+    if (*p == ' ') p = skipBlanks(p);
     while (p < end) {
       // Most bytes are passed over: four at a time where four are left.
       while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
@@ -545,18 +545,19 @@ TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
 // decoding and encoding them again would give, since the scan stops at every byte
 // that decoding drops. A line comment ends the line here as in the tokenizer.
 // A taken line ends in a 0 byte (at rawEnd_), which no plain run or name goes
-// on over: the byte-wise loops need no bound.
+// on over, and the bytes after it are readable: the loops need no bound.
 void TCconvert::emitRawPlainText(Definition* stop) {
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
   for (;;) {
     const unsigned char* p = raw_;
     const unsigned char* end = rawEnd_;
     bool comment = false;
-    if (*p == ' ') p = skipBlanks(p, end);
+    if (*p == ' ') p = skipBlanks(p);
     while (p < end) {
-      // The common case, four bytes at a time where four are left.
-      while (end - p >= 4 && !(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
-      while (kRaw.action[*p] == kRawPlain) ++p;  // the 0 at the end stops it
+      // The common case, four bytes at a time: the bytes after the line are
+      // readable, and a step that would reach them holds the 0 that stops it.
+      while (!(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
+      while (kRaw.action[*p] == kRawPlain) ++p;
       if (p == end) break;
       unsigned char b = *p;
       const unsigned char* next = p + 1;
@@ -569,7 +570,7 @@ void TCconvert::emitRawPlainText(Definition* stop) {
           if (next < end) ++next;
           break;
         case kRawIdent: {
-          while (TCstring::isNameByte(*next)) ++next;  // and this one
+          while (TCstring::isNameByte(*next)) ++next;
           if (isDropped(*next)) goto done;
           const char* name = reinterpret_cast<const char*>(p);
           size_t n = static_cast<size_t>(next - p);
