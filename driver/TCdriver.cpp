@@ -247,7 +247,9 @@ int TCdriver::convertAndSave() {
     std::printf(kMsgNameWithLineBreak, inFile_);
     return 1;
   }
-  if (!input.load(inFile_)) {
+  // The source is read as the conversion takes it; the first chunk is read now,
+  // so a source that cannot be read at all fails before anything else.
+  if (!input.open(inFile_)) {
     std::printf(kMsgCannotOpen, inFile_);
     return 1;
   }
@@ -263,12 +265,20 @@ int TCdriver::convertAndSave() {
   } else if (tagFile.open(tagFile_, TCfile::Replace)) {
     tag.streamTo(&tagFile);
   }
+  bool converted;
   {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
-    if (!convert.run()) {
-      std::fputs(kMsgConvertFailed, stdout);
-      return 1;
-    }
+    converted = convert.run();
+  }
+  // A source that fails part way fails the run as one that cannot be read at
+  // all: the temporary files go, and no target changes.
+  if (input.readFailed()) {
+    std::printf(kMsgCannotOpen, inFile_);
+    return 1;
+  }
+  if (!converted) {
+    std::fputs(kMsgConvertFailed, stdout);
+    return 1;
   }
   output.appendLine("", 0);
   // The console text so far comes first when a target is the console itself.

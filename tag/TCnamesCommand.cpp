@@ -209,7 +209,7 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
   TCoutText output, tag;
   TCdefTable enums;
   TCrenameTable functions, variables;
-  if (!input.load(source)) {
+  if (!input.open(source)) {
     std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
     return false;
   }
@@ -224,6 +224,11 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
     conversion.setLoader(&loader);
     ok = conversion.run();
     captured.takeLines(&messages);
+  }
+  // A source that fails part way is one that cannot be read: its messages go.
+  if (input.readFailed()) {
+    std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
+    return false;
   }
   std::fwrite(messages.data(), 1, messages.size(), stderr);
   if (!ok) return false;

@@ -125,6 +125,8 @@ TEST_F(NamesTest, FailuresWriteNothing) {
        "\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93 src/Bad.java :2  \"missing.h\"\n"},
       {"a source that cannot be read", {"-o", "p.names", "src/None.java"},
        "jmold-tag: cannot read src/None.java\n"},
+      {"a source that passes the load limit part way", {"-o", "p.names", "/dev/zero"},
+       "jmold-tag: cannot read /dev/zero\n"},
       {"the names file would replace a source", {"-o", "src/A.java", "src/A.java"},
        "jmold-tag: names: src/A.java would replace the source src/A.java\n"},
       {"no names file", {"src/A.java"},

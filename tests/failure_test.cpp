@@ -232,6 +232,17 @@ const FailureCase kCases[] = {
      0,
      {{"out.java", "\r\n"}, {"out.tag", "/dev/stdin\t\r\n"}},
      "out.java|out.tag"},
+    // A source read as the run goes that passes the load limit part way fails the
+    // run as one that cannot be read: the targets stay and no temporary is left.
+    {"input that never ends",
+     kOld,
+     {"/dev/zero", "out.java", "out.tag", "out.map"},
+     {},
+     RunTool::started("/dev/zero", "out.java") +
+         RunTool::format(Messages::kMsgCannotOpen, "/dev/zero"),
+     1,
+     kOld,
+     "out.java|out.map|out.tag"},
     // Console text must go nowhere, least of all into a file opened as descriptor 1.
     {"stdout closed",
      {{"Main.java", kSource}},
@@ -288,7 +299,8 @@ TEST(Failure, EndlessIncludeStopsAtLoadLimit) {
   EXPECT_EQ("Main", tool.listing());
 }
 
-// Memory runs out while the source is loaded, and after the output has gone to
+// Memory runs out while one line of the source is read (a line is held whole;
+// the source as such is read a chunk at a time), and after the output has gone to
 // its temporary file for several MiB: either way the old results stay, no
 // temporary file is left, and the console shows the one message.
 TEST(Failure, OutOfMemoryEndsWithMessage) {
@@ -303,13 +315,15 @@ TEST(Failure, OutOfMemoryEndsWithMessage) {
   struct Case {
     const char* name;
     size_t sourceBytes;  // ordinary lines of Main.java
+    bool oneLine;        // the source is one line of that many bytes instead
     bool includeBig;     // then an include of 64 MiB, which cannot be held
   };
-  const Case kCases[] = {{"source", 72u << 20, false}, {"include", 8u << 20, true}};
+  const Case kCases[] = {{"source line", 72u << 20, true, false},
+                         {"include", 8u << 20, false, true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     RunTool tool;
-    std::string source = linesOf(c.sourceBytes);
+    std::string source = c.oneLine ? std::string(c.sourceBytes, 'a') : linesOf(c.sourceBytes);
     if (c.includeBig) source += "#include \"big.h\"\r\n";
     ASSERT_TRUE(tool.write("Main.java", source));
     if (c.includeBig) {

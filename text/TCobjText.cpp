@@ -1,7 +1,10 @@
 // text/TCobjText.cpp: line storage, loading with every kind of line end, saving.
 #include "text/TCobjText.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -39,20 +42,32 @@ size_t dropNuls(char* bytes, size_t n) {
   return static_cast<size_t>(out - bytes);
 }
 
-// Reads the whole file, NUL bytes dropped as they come, into a buffer with one
-// spare byte for a final 0. Returns false on a read error or once more bytes than
-// the load limit were read (so a device that never ends ends the load).
-bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
+// A buffer of n bytes and TCobjText::kReadSlack more after them, those zero.
+std::unique_ptr<char[]> newBuffer(size_t n) {
+  std::unique_ptr<char[]> buffer(new char[n + TCobjText::kReadSlack]);
+  std::memset(buffer.get() + n, 0, TCobjText::kReadSlack);
+  return buffer;
+}
+
+// Reads the rest of the file after the prefix (bytes read before, NULs dropped
+// already, total bytes read from the file so far), NUL bytes dropped as they come,
+// into a buffer with one spare byte for a final 0 and the read slack after it.
+// Returns false on a read error or once more bytes than the load limit were read
+// (so a device that never ends ends the load).
+bool readAll(TCfile* file, const char* prefix, size_t prefixBytes, uint64_t total,
+             std::unique_ptr<char[]>* out, size_t* size) {
   // A regular file is read into a buffer of its size (plus room to see the end);
   // anything else grows as it comes.
   int64_t hint = file->sizeHint();
   if (hint > 0 && uint64_t(hint) > TCobjText::kMaxLoadBytes) return false;
-  size_t capacity = hint > 0 ? size_t(hint) + 2 : size_t(1) << 20, used = 0;
-  uint64_t total = 0;
-  std::unique_ptr<char[]> buf(new char[capacity]);
+  size_t capacity = hint > 0 ? size_t(hint) + 2 : size_t(1) << 20;
+  if (capacity < prefixBytes + 2) capacity = prefixBytes + 2;
+  std::unique_ptr<char[]> buf = newBuffer(capacity);
+  if (prefixBytes) std::memcpy(buf.get(), prefix, prefixBytes);
+  size_t used = prefixBytes;
   for (;;) {
     if (capacity - used < 2) {
-      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+      std::unique_ptr<char[]> bigger = newBuffer(capacity * 2);
       std::memcpy(bigger.get(), buf.get(), used);
       buf = std::move(bigger);
       capacity *= 2;
@@ -64,6 +79,8 @@ bool readAll(TCfile* file, std::unique_ptr<char[]>* out, size_t* size) {
     if (total > TCobjText::kMaxLoadBytes) return false;
     used += dropNuls(buf.get() + used, static_cast<size_t>(got));
   }
+  // The bytes after the last line are zero up to the slack, as in a short file.
+  std::memset(buf.get() + used, 0, std::min(capacity - used, TCobjText::kReadSlack + 1));
   *out = std::move(buf);
   *size = used;
   return true;
@@ -123,7 +140,33 @@ void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
 
 }  // namespace
 
+// A stream reads its file into buffer; rest_ and restEnd_ then lie in it. The
+// buffer grows by realloc: a large one is moved by remapping its pages, so a line
+// of 100 MB never holds two buffers at once, and pages not yet read into are
+// never touched.
+struct TCobjText::Stream {
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  ~Stream() { std::free(buffer); }
+  std::unique_ptr<TCfile> file;
+  char* buffer = nullptr;   // malloc'd, with the read slack after capacity bytes
+  size_t capacity = 0;      // bytes of buffer before its read slack
+  char* scanned = nullptr;  // [rest_, scanned) holds no line end: never scanned twice
+  uint64_t total = 0;       // bytes read from the file, NULs included
+  bool ended = false;       // the file is at its end, or failed
+  bool failed = false;
+};
+
+TCobjText::TCobjText() = default;
 TCobjText::~TCobjText() = default;
+
+bool TCobjText::empty() const {
+  if (lines_.size() != head_) return false;
+  while (stream_ && rest_ == restEnd_ && refill()) {
+  }
+  return rest_ == restEnd_;
+}
 
 long TCobjText::lineCount() const {
   countRest();
@@ -148,7 +191,7 @@ size_t TCobjText::lineLength(long i) const {
 char* TCobjText::room(size_t n) {
   if (blocks_.empty() || blockSize_ - blockUsed_ < n + 1) {
     size_t size = n + 1 > kBlockBytes ? n + 1 : kBlockBytes;
-    blocks_.emplace_back(new char[size]);
+    blocks_.push_back(newBuffer(size));
     blockSize_ = size;
     blockUsed_ = 0;
   }
@@ -228,6 +271,7 @@ bool TCobjText::takeFirstLine(const char** text, size_t* length) {
     removeLine(0);
     return true;
   }
+  if (stream_) return takeStreamLine(text, length);
   if (rest_ == restEnd_) return false;
   // Split and removed at once.
   Line line = cutLine();
@@ -254,6 +298,7 @@ void TCobjText::releaseBefore(const char* p) {
 }
 
 bool TCobjText::splitMore(size_t n) const {
+  settle();
   while (lines_.size() - head_ < n) {
     if (rest_ == restEnd_) return false;
     lines_.push_back(cutLine());
@@ -263,6 +308,7 @@ bool TCobjText::splitMore(size_t n) const {
 
 
 void TCobjText::countRest() const {
+  settle();
   if (restLines_ >= 0) return;
   restLines_ = 0;
   countLines(rest_, restEnd_, &restLines_, &bytes_);
@@ -283,9 +329,10 @@ void TCobjText::takeBytes(std::unique_ptr<char[]> bytes, size_t n) {
 }
 
 void TCobjText::loadBytes(const char* bytes, size_t n) {
-  std::unique_ptr<char[]> copy(new char[n + 1]);
+  std::unique_ptr<char[]> copy = newBuffer(n + 1);
   std::memcpy(copy.get(), bytes, n);
   n = dropNuls(copy.get(), n);
+  copy[n] = '\0';
   takeBytes(std::move(copy), n);
 }
 
@@ -294,10 +341,122 @@ int TCobjText::load(const char* path) {
   if (!file.open(path, TCfile::Read)) return 0;
   std::unique_ptr<char[]> bytes;
   size_t n = 0;
-  if (!readAll(&file, &bytes, &n)) return 0;
+  if (!readAll(&file, nullptr, 0, 0, &bytes, &n)) return 0;
   takeBytes(std::move(bytes), n);
   setName(path);
   return 1;
+}
+
+int TCobjText::open(const char* path) {
+  std::unique_ptr<TCfile> file(new TCfile);
+  if (!file->open(path, TCfile::Read)) return 0;
+  return open(std::move(file), path, kStreamBytes);
+}
+
+// The buffer holds one spare byte for the 0 after a last line without terminator,
+// and never fills past half with one unsplit line, so each read takes at least
+// half of it: a long line costs doublings, not a read per chunk.
+int TCobjText::open(std::unique_ptr<TCfile> file, const char* name, size_t chunkBytes) {
+  int64_t hint = file->sizeHint();
+  if (hint > 0 && uint64_t(hint) > kMaxLoadBytes) return 0;
+  splitAll();
+  std::unique_ptr<Stream> stream(new Stream);
+  stream->file = std::move(file);
+  stream->capacity = (chunkBytes ? chunkBytes : 1) + 2;
+  stream->buffer = static_cast<char*>(std::calloc(stream->capacity + kReadSlack, 1));
+  if (!stream->buffer) throw std::bad_alloc();
+  stream_ = std::move(stream);
+  rest_ = restEnd_ = stream_->scanned = stream_->buffer;
+  // The first chunk shows a file that opens but cannot be read (a folder).
+  bool failedBefore = readFailed_;
+  if (!refill() && stream_->failed) {
+    stream_.reset();
+    rest_ = restEnd_ = nullptr;
+    readFailed_ = failedBefore;
+    return 0;
+  }
+  setName(name);
+  return 1;
+}
+
+bool TCobjText::takeStreamLine(const char** text, size_t* length) {
+  Stream& s = *stream_;
+  for (;;) {
+    char* q = lineEnd(s.scanned, restEnd_);
+    // A terminator is decided by the byte after it: a CR or LF last in the buffer
+    // waits for the next chunk, unless the file has ended.
+    if (q + 1 < restEnd_ || (s.ended && rest_ < restEnd_)) {
+      char first = *q;
+      *q = '\0';
+      *text = rest_;
+      *length = static_cast<size_t>(q - rest_);
+      rest_ = s.scanned = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
+      return true;
+    }
+    s.scanned = q;
+    // At the end the loop comes round once more to take the last line.
+    if (!refill() && rest_ == restEnd_) return false;
+  }
+}
+
+bool TCobjText::refill() const {
+  Stream& s = *stream_;
+  if (s.ended) return false;
+  char* base = s.buffer;
+  size_t keep = static_cast<size_t>(restEnd_ - rest_);
+  size_t scanned = static_cast<size_t>(s.scanned - rest_);
+  if (rest_ != base) std::memmove(base, rest_, keep);
+  if (keep > s.capacity / 2) {
+    char* bigger = static_cast<char*>(std::realloc(base, s.capacity * 2 + kReadSlack));
+    if (!bigger) throw std::bad_alloc();
+    s.buffer = base = bigger;
+    s.capacity *= 2;
+    std::memset(base + s.capacity, 0, kReadSlack);
+  }
+  rest_ = base;
+  restEnd_ = base + keep;
+  s.scanned = base + scanned;
+  long got = s.file->read(restEnd_, s.capacity - keep - 1);
+  if (got <= 0 || (s.total += static_cast<uint64_t>(got)) > kMaxLoadBytes) {
+    if (got != 0) fail();
+    s.ended = true;
+    s.file.reset();
+    return false;
+  }
+  restEnd_ += dropNuls(restEnd_, static_cast<size_t>(got));
+  return true;
+}
+
+// The text ends where the failure was met.
+void TCobjText::fail() const {
+  readFailed_ = true;
+  stream_->failed = true;
+  rest_ = restEnd_;
+}
+
+void TCobjText::settle() const {
+  if (!stream_) return;
+  std::unique_ptr<Stream> s = std::move(stream_);
+  std::unique_ptr<char[]> bytes;
+  size_t n = 0;
+  size_t keep = static_cast<size_t>(restEnd_ - rest_);
+  if (s->ended) {
+    bytes = newBuffer(keep + 1);
+    std::memcpy(bytes.get(), rest_, keep);
+    bytes[keep] = '\0';
+    n = keep;
+  } else if (!readAll(s->file.get(), rest_, keep, s->total, &bytes, &n)) {
+    readFailed_ = true;
+    n = 0;
+    bytes = newBuffer(1);
+    bytes[0] = '\0';
+  }
+  rest_ = bytes.get();
+  restEnd_ = rest_ + n;
+  restLines_ = -1;
+  restBase_ = rest_;
+  released_ = rest_;
+  blocks_.insert(blocks_.begin(), std::move(bytes));
 }
 
 std::string TCobjText::joined() const {

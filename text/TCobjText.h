@@ -1,6 +1,7 @@
 // text/TCobjText.h: text held as narrow (Shift-JIS) lines without their terminators.
-// A source file is loaded whole into one buffer and split into lines only as they
-// are asked for, so reading it front to back keeps no array of its lines.
+// A file is either loaded whole into one buffer and split into lines only as they
+// are asked for, or opened as a stream that a reader takes front to back through
+// one small buffer used again and again; neither keeps an array of its lines.
 #ifndef JMOLD_TEXT_TCOBJTEXT_H
 #define JMOLD_TEXT_TCOBJTEXT_H
 
@@ -12,6 +13,8 @@
 
 #include "text/TCobject.h"
 
+class TCfile;
+
 class TCobjText : public TCobject {
  public:
   // Separators that save() writes between lines.
@@ -19,14 +22,22 @@ class TCobjText : public TCobject {
   // A load stops with a failure after this many bytes: nothing real comes near it,
   // and it ends a read from a device that never ends.
   static constexpr uint64_t kMaxLoadBytes = uint64_t(1) << 32;
+  // The kReadSlack bytes after the end of any line the text hands out are readable:
+  // every buffer lines lie in (a loaded file, a stream's buffer, the blocks of
+  // inserted lines) has that many more allocated bytes after its last one, zero,
+  // so a scan may load whole vectors across a line's end.
+  static constexpr size_t kReadSlack = 64;
+  // What a stream asks of the file at a time (its buffer grows for longer lines).
+  static constexpr size_t kStreamBytes = size_t(1) << 18;
 
-  TCobjText() = default;
+  TCobjText();
   ~TCobjText() override;
 
   // The first call after a load counts the loaded lines: a reader that only
   // takes line 0 until the text is empty() never needs it.
   long lineCount() const;
-  bool empty() const { return lines_.size() == head_ && rest_ == restEnd_; }
+  // On a stream, reads on until a byte arrives or the file ends.
+  bool empty() const;
   // The bytes of every line plus one for each: the lines with one terminator each.
   uint64_t terminatedBytes() const;
   // Line i as zero-terminated bytes, or null when i is out of range. Owned by the
@@ -46,12 +57,30 @@ class TCobjText : public TCobject {
   // together; false when the text is empty. The bytes stay valid only until the
   // next call: a reader that takes every line this way lets the text give the
   // pages of the lines it has taken back to the system, so a long source costs
-  // about the memory of a MiB of it.
+  // about the memory of a MiB of it. On a stream (see open()) they stay valid only
+  // until the next call of any member: the buffer is used again.
+  // The line's terminator byte is 0 in the text, and kReadSlack bytes after the
+  // line are readable (see above).
   bool takeFirstLine(const char** text, size_t* length);
   // Adds the lines of the file at path after the existing ones. NUL bytes are
   // dropped; CR LF, LF CR, CR and LF end lines. Returns 1, or 0 when the file
   // cannot be opened or read (text and name then unchanged).
   int load(const char* path);
+  // Adds the lines of the file at path after the existing ones, as load() does,
+  // but as a stream: the file stays open and takeFirstLine() reads it a chunk at a
+  // time into one buffer, so a source of any size costs about kStreamBytes (and
+  // its longest line). The first chunk is read now: returns 1, or 0 as load()
+  // does, with the text and name unchanged. Any other call that needs the rest
+  // (a count, line(i), an edit, save(), joined(), a load) first reads the whole
+  // rest into memory, and the text is a loaded one from then on.
+  int open(const char* path);
+  // The same over a file opened already (the text takes it), read at most
+  // chunkBytes at a time: a test can hand in a file of its own making.
+  int open(std::unique_ptr<TCfile> file, const char* name, size_t chunkBytes);
+  // True once reading a stream failed after open() succeeded, or passed
+  // kMaxLoadBytes: the text then ends where the failure was met (takeFirstLine()
+  // returns false), and whoever reads it must treat the file as unreadable.
+  bool readFailed() const { return readFailed_; }
   // Adds lines split from bytes as load() does; the name is not touched.
   void loadBytes(const char* bytes, size_t n);
   // Writes the lines with the separator between them. Returns 1, or 0 when the
@@ -81,6 +110,14 @@ class TCobjText : public TCobject {
   void countRest() const;
   void splitAll() const { split(static_cast<size_t>(-1)); }
   void releaseBefore(const char* p);
+  // A stream's next line, as takeFirstLine(); false at the end or on a failure.
+  bool takeStreamLine(const char** text, size_t* length);
+  // Keeps the stream's unsplit bytes, reads more after them; false once the file
+  // has ended or failed (the failure recorded).
+  bool refill() const;
+  // Ends the stream: the rest of the file is read whole into a loaded rest.
+  void settle() const;
+  void fail() const;
 
   unsigned newlineMode_ = NewlineCrLf;
   // The lines split so far, then the rest: loaded bytes not yet split, which hold
@@ -92,11 +129,16 @@ class TCobjText : public TCobject {
   mutable char* restEnd_ = nullptr;
   // The loaded bytes the rest lies in, and how far from their start pages have
   // been given back (see takeFirstLine).
-  char* restBase_ = nullptr;
-  const char* released_ = nullptr;
+  mutable char* restBase_ = nullptr;
+  mutable const char* released_ = nullptr;
   mutable long restLines_ = 0;
   mutable uint64_t bytes_ = 0;  // bytes of all lines, terminators not counted
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Loaded buffers in front, then the arena of inserted lines.
+  mutable std::vector<std::unique_ptr<char[]>> blocks_;
+  // The open stream, or null: its file and buffer (see open()).
+  struct Stream;
+  mutable std::unique_ptr<Stream> stream_;
+  mutable bool readFailed_ = false;
   size_t blockUsed_ = 0;
   size_t blockSize_ = 0;
 };

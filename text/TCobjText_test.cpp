@@ -1,5 +1,6 @@
 // text/TCobjText_test.cpp: loading every kind of line end (long lines whole, NUL
-// bytes dropped), the line array operations, and saving: CR LF between lines, the
+// bytes dropped), streams that split as loads do across every chunk boundary and
+// fail part way, the line array operations, and saving: CR LF between lines, the
 // exact name bytes, failures that change nothing, and the replace-on-commit save.
 #include "text/TCobjText.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "text/TCfile.h"
 
 namespace {
 
@@ -260,6 +263,146 @@ TEST_F(TCobjTextTest, TakingEveryLineOfALongLoadedText) {
   }
 }
 
+// A file served from memory at most piece bytes a read, failing (-1) once failAt
+// bytes were served: a pipe's short reads, or a disk that breaks part way.
+class MemoryFile : public TCfile {
+ public:
+  MemoryFile(std::string bytes, size_t piece, size_t failAt = std::string::npos)
+      : bytes_(std::move(bytes)), piece_(piece), failAt_(failAt) {}
+  long read(void* buffer, size_t n) override {
+    if (at_ >= failAt_) return -1;
+    size_t take = std::min({n, piece_, bytes_.size() - at_, failAt_ - at_});
+    std::memcpy(buffer, bytes_.data() + at_, take);
+    at_ += take;
+    return static_cast<long>(take);
+  }
+
+ private:
+  std::string bytes_;
+  size_t piece_, failAt_, at_ = 0;
+};
+
+// Every line taken from the front, "|" between; each must end in a 0 with the
+// read slack after it readable (a sanitizer build checks the last byte).
+std::string takeAll(TCobjText* text) {
+  std::string out;
+  const char* line;
+  size_t length;
+  for (int n = 0; text->takeFirstLine(&line, &length); ++n) {
+    EXPECT_EQ('\0', line[length]);
+    volatile char last = line[length + TCobjText::kReadSlack - 1];
+    (void)last;
+    out += (n ? "|" : "") + std::string(line, length);
+  }
+  return out;
+}
+
+std::string loadedLines(const std::string& bytes) {
+  TCobjText text;
+  text.loadBytes(bytes.data(), bytes.size());
+  return takeAll(&text);
+}
+
+// Line ends, NULs and long lines at every position against the chunk and read
+// sizes: a CR last in one chunk and LF first in the next is still one terminator.
+TEST(TCobjTextStream, SplitsAsALoadAtEveryChunkBoundary) {
+  std::vector<std::string> inputs;
+  for (const LoadCase& c : kLoadCases) inputs.emplace_back(c.bytes);
+  inputs.push_back(std::string(5000, 'x') + "\r\n" + std::string(70, 'y') + "\n\r\r\n" +
+                   std::string(3000, 'z'));
+  unsigned seed = 7;
+  for (int i = 0; i < 40; ++i) {
+    std::string mix;
+    for (int k = 0; k < 200; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      mix += "ab\r\n\0"[(seed >> 16) % 5];
+    }
+    inputs.push_back(mix);
+  }
+  const size_t kChunks[] = {1, 2, 3, 5, 8, 64, TCobjText::kStreamBytes};
+  const size_t kPieces[] = {1, 3, 1u << 20};
+  for (const std::string& bytes : inputs) {
+    std::string want = loadedLines(bytes);
+    for (size_t chunk : kChunks) {
+      for (size_t piece : kPieces) {
+        SCOPED_TRACE(testing::Message() << want.substr(0, 40) << " chunk " << chunk << " piece " << piece);
+        TCobjText text;
+        ASSERT_EQ(1, text.open(std::make_unique<MemoryFile>(bytes, piece), "in", chunk));
+        EXPECT_EQ(want, takeAll(&text));
+        EXPECT_TRUE(text.empty());
+        EXPECT_FALSE(text.readFailed());
+        EXPECT_STREQ("in", text.name());
+      }
+    }
+  }
+}
+
+// Anything but taking the first line reads the rest whole first, after the lines
+// there before the stream.
+TEST(TCobjTextStream, OtherCallsReadTheRestWhole) {
+  const std::string bytes = "a\r\nbb\rc\n\rd\n\ne";
+  for (size_t chunk : {size_t(2), size_t(4), TCobjText::kStreamBytes}) {
+    SCOPED_TRACE(chunk);
+    TCobjText text;
+    text.insertLine("first", -1);
+    ASSERT_EQ(1, text.open(std::make_unique<MemoryFile>(bytes, 3), "in", chunk));
+    const char* line;
+    size_t length;
+    ASSERT_TRUE(text.takeFirstLine(&line, &length));
+    EXPECT_EQ("first", std::string(line, length));
+    ASSERT_TRUE(text.takeFirstLine(&line, &length));
+    EXPECT_EQ("a", std::string(line, length));
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(5, text.lineCount());
+    EXPECT_EQ(2u + 1 + 1 + 0 + 1 + 5, text.terminatedBytes());
+    text.insertLine("x", 1);
+    EXPECT_EQ("6:bb|x|c|d||e", dump(text));
+    EXPECT_EQ("bb\r\nx\r\nc\r\nd\r\n\r\ne", text.joined());
+    EXPECT_FALSE(text.readFailed());
+  }
+}
+
+// A read that fails after the first chunk ends the text there and is
+// remembered, whether lines are taken or the rest is read whole; one that fails
+// at once fails open() with the text and its name unchanged.
+TEST(TCobjTextStream, ReadFailures) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "rest read whole" : "lines taken");
+    TCobjText text;
+    ASSERT_EQ(1, text.open(std::make_unique<MemoryFile>(bytes, 16, 300), "in", 64));
+    EXPECT_FALSE(text.readFailed());
+    if (whole) {
+      EXPECT_LT(text.lineCount(), 100);
+    } else {
+      std::string taken = takeAll(&text);
+      EXPECT_EQ(0u, loadedLines(bytes).find(taken));
+      EXPECT_LT(taken.size(), 300u);
+    }
+    EXPECT_TRUE(text.readFailed());
+    const char* line;
+    size_t length;
+    EXPECT_FALSE(text.takeFirstLine(&line, &length));
+  }
+  TCobjText text;
+  text.insertLine("kept", -1);
+  text.setName("old");
+  EXPECT_EQ(0, text.open(std::make_unique<MemoryFile>(bytes, 16, 0), "in", 64));
+  EXPECT_FALSE(text.readFailed());
+  EXPECT_EQ("1:kept", dump(text));
+  EXPECT_STREQ("old", text.name());
+}
+
+// Loaded buffers and the blocks of inserted lines keep the read slack as well.
+TEST(TCobjTextStream, LinesOfLoadsAndInsertionsHaveTheReadSlack) {
+  TCobjText text;
+  text.loadBytes("a\r\nb", 4);
+  text.insertLine("c", -1);
+  text.insertLine(std::string(3u << 20, 'd').c_str(), -1);  // a block of its own
+  EXPECT_EQ("a|b|c|" + std::string(3u << 20, 'd'), takeAll(&text));
+}
+
 struct SaveCase {
   std::vector<const char*> lines;
   std::string_view bytes;
@@ -387,6 +530,26 @@ TEST_F(TCobjTextTest, FifoLoadsAndSavesThrough) {
   writer.join();
   ASSERT_EQ(1, loaded);
   EXPECT_EQ("2:a|b", dump(text));
+
+  // A stream from a FIFO reads what the writer gives, however it is cut.
+  std::thread streamWriter([&path] {
+    int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (int i = 0; i < 2000; ++i) {
+      ssize_t put = write(fd, i % 2 ? "\nb\r" : "a\r\n", 3);
+      (void)put;
+    }
+    close(fd);
+  });
+  TCobjText streamed;
+  int opened = streamed.open(path.c_str());
+  if (!opened) close(open(path.c_str(), O_RDONLY | O_NONBLOCK));
+  std::string taken = opened ? takeAll(&streamed) : "";
+  streamWriter.join();
+  ASSERT_EQ(1, opened);
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) expected += i % 2 ? "\nb\r" : "a\r\n";
+  EXPECT_EQ(loadedLines(expected), taken);
 
   // Saving to a FIFO writes into it; it must not be replaced by a regular file.
   int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
