@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "text/TChash.h"
+#include "text/TCobjText.h"
 #include "text/TCoutText.h"
 #include "text/TCstring.h"
 
-class TCobjText;
 class TCoutText;
 class TCdefTable;
 class TCrenameTable;
@@ -111,7 +111,20 @@ class TCconvert {
   // the scans can (plain text, ASCII tokens, comments, inactive sections, call
   // arguments) and decoded only where a rule needs the codes (see materialize),
   // so source text goes to the output as the bytes it was read as.
-  bool takeLine(bool raw);
+  bool takeLine(bool raw) { return raw && line_.length() == 0 ? takeRawLine() : takeLineAnyway(raw); }
+  // takeLine(true) with the line used up, the way nearly every line is taken.
+  bool takeRawLine() {
+    const char* text;
+    size_t bytes;
+    if (!input_->takeFirstLine(&text, &bytes)) return false;
+    raw_ = reinterpret_cast<const unsigned char*>(text);  // valid until the next line
+    rawEnd_ = raw_ + bytes;
+    ++lineNumber_;
+    srcLen_ = 0;  // a new source line: expansions from here on make progress again
+    resetRun();
+    return true;
+  }
+  bool takeLineAnyway(bool raw);
   void materialize();
   // The code the raw bytes from p decode to first (p before rawEnd_), -1 when a
   // byte decoding drops comes first.

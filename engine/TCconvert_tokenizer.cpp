@@ -116,13 +116,13 @@ const unsigned char* skipBlanks(const unsigned char* p) {
 
 }  // namespace
 
-bool TCconvert::takeLine(bool raw) {
+bool TCconvert::takeLineAnyway(bool raw) {
   const char* text;
   size_t bytes;
   if (!input_->takeFirstLine(&text, &bytes)) return false;
   if (raw) {
     // The bytes stay valid until the next line is taken.
-    if (line_.length() != 0) line_.dropFront(line_.length());
+    line_.dropFront(line_.length());
     raw_ = reinterpret_cast<const unsigned char*>(text);
     rawEnd_ = raw_ + bytes;
   } else {

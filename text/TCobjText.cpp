@@ -86,37 +86,28 @@ bool readAll(TCfile* file, const char* prefix, size_t prefixBytes, uint64_t tota
   return true;
 }
 
-const uint64_t kOnes = 0x0101010101010101u;
-const uint64_t kHighs = 0x8080808080808080u;
 
-// The high bit of each byte of x that is 0 (and maybe of bytes above one that
-// is): the lowest bit set always marks the first zero byte.
-uint64_t zeroBytes(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
-
-// The first CR or LF in [p, end), or end when there is none: eight bytes at a
-// step, each byte looked at once, however the lines end.
+// The first CR or LF in [p, end), or end when there is none: sixteen bytes at a
+// step, each byte looked at once, however the lines end. A step may read up to 15
+// bytes past end, which every buffer of lines keeps readable (kReadSlack); what
+// it finds there does not count.
 char* lineEnd(char* p, char* end) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
+  for (; p < end; p += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
-    p += 16;
+    if (hits) {
+      char* q = p + __builtin_ctz(static_cast<unsigned>(hits));
+      return q < end ? q : end;
+    }
   }
-#endif
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  while (end - p >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    uint64_t hits = zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
-    if (hits) return p + (__builtin_ctzll(hits) >> 3);
-    p += 8;
-  }
-#endif
+  return end;
+#else
   while (p < end && *p != '\r' && *p != '\n') ++p;
   return p;
+#endif
 }
 
 // The start of the line after a terminator whose first byte, first, was at q:
@@ -265,13 +256,15 @@ inline TCobjText::Line TCobjText::cutLine() const {
 }
 
 bool TCobjText::takeFirstLine(const char** text, size_t* length) {
+  // A stream's lines come first: it keeps no split lines but those it was asked
+  // for otherwise.
+  if (stream_ && head_ == lines_.size()) return takeStreamLine(text, length);
   if (head_ < lines_.size()) {
     *text = lines_[head_].text;
     *length = lines_[head_].length;
     removeLine(0);
     return true;
   }
-  if (stream_) return takeStreamLine(text, length);
   if (rest_ == restEnd_) return false;
   // Split and removed at once.
   Line line = cutLine();
