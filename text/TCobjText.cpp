@@ -9,9 +9,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "text/TCfile.h"
 
@@ -87,29 +84,6 @@ bool readAll(TCfile* file, const char* prefix, size_t prefixBytes, uint64_t tota
 }
 
 
-// The first CR or LF in [p, end), or end when there is none: sixteen bytes at a
-// step, each byte looked at once, however the lines end. A step may read up to 15
-// bytes past end, which every buffer of lines keeps readable (kReadSlack); what
-// it finds there does not count.
-char* lineEnd(char* p, char* end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; p < end; p += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (hits) {
-      char* q = p + __builtin_ctz(static_cast<unsigned>(hits));
-      return q < end ? q : end;
-    }
-  }
-  return end;
-#else
-  while (p < end && *p != '\r' && *p != '\n') ++p;
-  return p;
-#endif
-}
-
 // The start of the line after a terminator whose first byte, first, was at q:
 // CR LF and LF CR end one line, CR CR and LF LF two.
 char* afterTerminator(char* q, char* end, char first) {
@@ -121,7 +95,7 @@ char* afterTerminator(char* q, char* end, char first) {
 // The lines in [p, end) and their bytes, terminators not counted.
 void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
   while (p < end) {
-    char* q = lineEnd(p, end);
+    char* q = TCobjText::lineEnd(p, end);
     ++*lines;
     *bytes += static_cast<uint64_t>(q - p);
     if (q == end) break;
@@ -143,7 +117,6 @@ struct TCobjText::Stream {
   std::unique_ptr<TCfile> file;
   char* buffer = nullptr;   // malloc'd, with the read slack after capacity bytes
   size_t capacity = 0;      // bytes of buffer before its read slack
-  char* scanned = nullptr;  // [rest_, scanned) holds no line end: never scanned twice
   uint64_t total = 0;       // bytes read from the file, NULs included
   bool ended = false;       // the file is at its end, or failed
   bool failed = false;
@@ -255,9 +228,7 @@ inline TCobjText::Line TCobjText::cutLine() const {
   return Line{p, n};
 }
 
-bool TCobjText::takeFirstLine(const char** text, size_t* length) {
-  // A stream's lines come first: it keeps no split lines but those it was asked
-  // for otherwise.
+bool TCobjText::takeLineOtherwise(const char** text, size_t* length) {
   if (stream_ && head_ == lines_.size()) return takeStreamLine(text, length);
   if (head_ < lines_.size()) {
     *text = lines_[head_].text;
@@ -359,7 +330,7 @@ int TCobjText::open(std::unique_ptr<TCfile> file, const char* name, size_t chunk
   stream->buffer = static_cast<char*>(std::calloc(stream->capacity + kReadSlack, 1));
   if (!stream->buffer) throw std::bad_alloc();
   stream_ = std::move(stream);
-  rest_ = restEnd_ = stream_->scanned = stream_->buffer;
+  rest_ = restEnd_ = scanned_ = stream_->buffer;
   // The first chunk shows a file that opens but cannot be read (a folder).
   bool failedBefore = readFailed_;
   if (!refill() && stream_->failed) {
@@ -375,7 +346,7 @@ int TCobjText::open(std::unique_ptr<TCfile> file, const char* name, size_t chunk
 bool TCobjText::takeStreamLine(const char** text, size_t* length) {
   Stream& s = *stream_;
   for (;;) {
-    char* q = lineEnd(s.scanned, restEnd_);
+    char* q = lineEnd(scanned_, restEnd_);
     // A terminator is decided by the byte after it: a CR or LF last in the buffer
     // waits for the next chunk, unless the file has ended.
     if (q + 1 < restEnd_ || (s.ended && rest_ < restEnd_)) {
@@ -383,10 +354,10 @@ bool TCobjText::takeStreamLine(const char** text, size_t* length) {
       *q = '\0';
       *text = rest_;
       *length = static_cast<size_t>(q - rest_);
-      rest_ = s.scanned = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
+      rest_ = scanned_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
       return true;
     }
-    s.scanned = q;
+    scanned_ = q;
     // At the end the loop comes round once more to take the last line.
     if (!refill() && rest_ == restEnd_) return false;
   }
@@ -397,7 +368,7 @@ bool TCobjText::refill() const {
   if (s.ended) return false;
   char* base = s.buffer;
   size_t keep = static_cast<size_t>(restEnd_ - rest_);
-  size_t scanned = static_cast<size_t>(s.scanned - rest_);
+  size_t scanned = static_cast<size_t>(scanned_ - rest_);
   if (rest_ != base) std::memmove(base, rest_, keep);
   if (keep > s.capacity / 2) {
     char* bigger = static_cast<char*>(std::realloc(base, s.capacity * 2 + kReadSlack));
@@ -408,7 +379,7 @@ bool TCobjText::refill() const {
   }
   rest_ = base;
   restEnd_ = base + keep;
-  s.scanned = base + scanned;
+  scanned_ = base + scanned;
   long got = s.file->read(restEnd_, s.capacity - keep - 1);
   if (got <= 0 || (s.total += static_cast<uint64_t>(got)) > kMaxLoadBytes) {
     if (got != 0) fail();

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/TCobject.h"
 
 class TCfile;
@@ -61,7 +65,25 @@ class TCobjText : public TCobject {
   // until the next call of any member: the buffer is used again.
   // The line's terminator byte is 0 in the text, and kReadSlack bytes after the
   // line are readable (see above).
-  bool takeFirstLine(const char** text, size_t* length);
+  bool takeFirstLine(const char** text, size_t* length) {
+    // Most lines of a stream end in the bytes read already and are taken here;
+    // the others, and the lines of any other text, go the longer way.
+    if (stream_ && head_ == lines_.size()) {
+      char* q = lineEnd(scanned_, restEnd_);
+      if (q + 1 < restEnd_) {
+        char first = *q;
+        *q = '\0';
+        *text = rest_;
+        *length = static_cast<size_t>(q - rest_);
+        // CR LF and LF CR end one line, CR CR and LF LF two.
+        if ((q[1] == '\r' || q[1] == '\n') && q[1] != first) ++q;
+        rest_ = scanned_ = q + 1;
+        return true;
+      }
+      scanned_ = q;  // a line end not decided yet: never scanned twice
+    }
+    return takeLineOtherwise(text, length);
+  }
   // Adds the lines of the file at path after the existing ones. NUL bytes are
   // dropped; CR LF, LF CR, CR and LF end lines. Returns 1, or 0 when the file
   // cannot be opened or read (text and name then unchanged).
@@ -90,6 +112,28 @@ class TCobjText : public TCobject {
   // All lines joined by the separator, as save() would write them.
   std::string joined() const;
 
+  // The first CR or LF in [p, end), or end when there is none: sixteen bytes a
+  // step, each byte looked at once, however the lines end. A step may read up to
+  // 15 bytes past end, which every buffer of lines keeps readable (kReadSlack);
+  // what it finds there does not count.
+  static char* lineEnd(char* p, char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; p < end; p += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+      if (hits) {
+        char* q = p + __builtin_ctz(static_cast<unsigned>(hits));
+        return q < end ? q : end;
+      }
+    }
+    return end;
+#else
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+#endif
+  }
  private:
   struct Line {
     const char* text;
@@ -111,6 +155,8 @@ class TCobjText : public TCobject {
   void countRest() const;
   void splitAll() const { split(static_cast<size_t>(-1)); }
   void releaseBefore(const char* p);
+  // takeFirstLine() for what it does not take itself.
+  bool takeLineOtherwise(const char** text, size_t* length);
   // A stream's next line, as takeFirstLine(); false at the end or on a failure.
   bool takeStreamLine(const char** text, size_t* length);
   // Keeps the stream's unsplit bytes, reads more after them; false once the file
@@ -127,6 +173,8 @@ class TCobjText : public TCobject {
   mutable std::vector<Line> lines_;
   mutable size_t head_ = 0;  // lines before head_ were removed from the front
   mutable char* rest_ = nullptr;
+  // In a stream, [rest_, scanned_) holds no line end: no byte is scanned twice.
+  mutable char* scanned_ = nullptr;
   mutable char* restEnd_ = nullptr;
   // The loaded bytes the rest lies in, and how far from their start pages have
   // been given back (see takeFirstLine).
