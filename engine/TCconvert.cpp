@@ -157,7 +157,9 @@ void TCconvert::skipToLineBreak() {
   }
 }
 
-void TCconvert::emitEnd() { emitLineBreak(Break::End); }
+void TCconvert::emitEnd() {
+  if (!endWritten_) emitLineBreak(Break::End);
+}
 
 // The pending output holds no line feed (see completeLines), so it is the line.
 void TCconvert::emitLineBreak(Break kind) {
@@ -211,28 +213,12 @@ void TCconvert::completeLines(size_t from, Break kind, const std::vector<Break>*
   if (start) pending_.erase(0, start);
 }
 
-// "name\t" for line 0, else "name\t:n". Most tag lines number the line after the
-// last one: the digits at the end of the last line are counted up in place.
-void TCconvert::appendTagLine(int n) {
+// "name\t" for line 0, else "name\t:n", written out in full.
+void TCconvert::appendNumberedTagLine(int n) {
   if (tagPrefixLength_ == 0) {
     tagLine_.assign(input_->name());
     tagLine_.push_back('\t');
     tagPrefixLength_ = tagLine_.size();
-  }
-  if (n > 1 && n - 1 == tagNumber_) {
-    char* first = tagLine_.data() + tagPrefixLength_ + 1;
-    char* p = tagLine_.data() + tagLine_.size();
-    while (p > first && *--p == '9') *p = '0';
-    if (*p == '0' && p == first && first[0] == '0') {
-      // Every digit was a nine: one digit more.
-      first[0] = '1';
-      tagLine_.push_back('0');
-    } else {
-      ++*p;
-    }
-    tagNumber_ = n;
-    tag_->appendLine(tagLine_.data(), tagLine_.size());
-    return;
   }
   char digits[16];
   char* end = digits + sizeof digits;

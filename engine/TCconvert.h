@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/TChash.h"
+#include "text/TCoutText.h"
 #include "text/TCstring.h"
 
 class TCobjText;
@@ -123,6 +124,8 @@ class TCconvert {
   bool mayJoinRaw() const;
   bool scanRaw(Scan* scanned);
   bool hasRawBytes() const { return raw_ != rawEnd_; }
+  // Emits the plain text of the raw bytes, line after line while lines are used
+  // up; stops before what the token loop must read (a stop name in *stop).
   void emitRawPlainText(Definition* stop);
   // Emits the raw bytes from raw_ up to p (raw_ is left where it is).
   void emitRawBytes(const unsigned char* p) {
@@ -178,7 +181,29 @@ class TCconvert {
   void notePendingStart() {
     if (pending_.empty()) pendingLine_ = lineNumber_;
   }
-  void appendTagLine(int n);
+  // The tag line of an output line from line n of this text. Most number the
+  // line after the last one: its digits are counted up in place.
+  void appendTagLine(int n) {
+    if (n > 1 && n - 1 == tagNumber_ && countUpTag()) {
+      tagNumber_ = n;
+      tag_->appendLine(tagLine_.data(), tagLine_.size());
+      return;
+    }
+    appendNumberedTagLine(n);
+  }
+  // Adds one to the number ending the last tag line; false (digits then
+  // unspecified) when each was a nine and the number needs one digit more.
+  bool countUpTag() {
+    char* first = tagLine_.data() + tagPrefixLength_ + 1;
+    char* p = tagLine_.data() + tagLine_.size() - 1;
+    while (*p == '9') {
+      if (p == first) return false;
+      *p-- = '0';
+    }
+    ++*p;
+    return true;
+  }
+  void appendNumberedTagLine(int n);
   // nextToken() for the loop, which may act on the buffer in place.
   TCstring& nextTokenForLoop() {
     nextToken();
@@ -267,7 +292,8 @@ class TCconvert {
   TCstring line_;
   // Undecoded bytes of the current source line, after the codes in line_. The
   // codes in front of them are replacement text; a token that would reach from
-  // the codes into the bytes has the bytes decoded first (see mayJoinRaw).
+  // the codes into the bytes has the bytes decoded first (see mayJoinRaw). The
+  // byte at rawEnd_ is the 0 that ends every line an input text hands out.
   const unsigned char* raw_ = nullptr;
   const unsigned char* rawEnd_ = nullptr;
   TCstring token_;
@@ -281,6 +307,7 @@ class TCconvert {
   int lineNumber_ = 0;
   int pendingLine_ = 0;   // the line counter when the pending output's first code came
   bool marker_ = false;   // the last token is the marker of a new source line
+  bool endWritten_ = false;  // the last output line went out with the input's end
   std::vector<uint32_t> condStack_;
   uint32_t condWord_ = CondActive;
 

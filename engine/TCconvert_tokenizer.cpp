@@ -96,6 +96,24 @@ struct SkipTable {
 
 const SkipTable kSkip;
 
+// The first byte from p, in a taken line, that is not a blank: eight bytes a step,
+// which the line's ending 0 and the readable bytes after it allow. Most lines
+// begin with their indentation, which is then passed in a step or two.
+const unsigned char* skipBlanks(const unsigned char* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (;;) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    uint64_t others = word ^ 0x2020202020202020u;
+    if (others) return p + (__builtin_ctzll(others) >> 3);
+    p += 8;
+  }
+#else
+  while (*p == ' ') ++p;
+  return p;
+#endif
+}
+
 }  // namespace
 
 bool TCconvert::takeLine(bool raw) {
@@ -104,7 +122,7 @@ bool TCconvert::takeLine(bool raw) {
   if (!input_->takeFirstLine(&text, &bytes)) return false;
   if (raw) {
     // The bytes stay valid until the next line is taken.
-    line_.dropFront(line_.length());
+    if (line_.length() != 0) line_.dropFront(line_.length());
     raw_ = reinterpret_cast<const unsigned char*>(text);
     rawEnd_ = raw_ + bytes;
   } else {
@@ -280,64 +298,75 @@ void TCconvert::skipComment() {
 // change; it stops when the last one closes), or of an inactive section (depth
 // null: it stops before a "#" or a comment). It stops too before a literal that
 // does not close on the line and before a byte decoding would drop, which joins
-// the codes around it; the tokenizer goes on from there.
+// the codes around it; the tokenizer goes on from there. Lines used up on the way
+// are left behind for the next.
 void TCconvert::skipRaw(uint32_t* depth) {
-  const unsigned char* p = raw_;
-  const unsigned char* end = rawEnd_;
-  while (p < end) {
-    // Most bytes are passed over: four at a time where four are left.
-    while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
-    while (p < end && kSkip.action[*p] == kSkipOne) ++p;
-    if (p == end) break;
-    const unsigned char* next = p + 1;
-    switch (kSkip.action[*p]) {
-      case kSkipOne:
-        break;
-      case kSkipLead:
-        if (next < end) ++next;
-        break;
-      case kSkipStop:
-        goto done;
-      case kSkipHash:
-        if (!depth) goto done;
-        break;
-      case kSkipSlash:
-        if (next == end) break;
-        if (*next == '/') {
-          next = end;  // a line comment, inside a block comment too
-        } else if (*next == '*') {
-          if (!depth) goto done;
-          ++*depth;
-          ++next;
-        } else if (isDropped(*next)) {
+  for (;;) {
+    const unsigned char* p = raw_;
+    const unsigned char* end = rawEnd_;
+    if (*p == ' ') p = skipBlanks(p);
+    while (p < end) {
+      // Most bytes are passed over: four at a time where four are left.
+      while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
+      while (p < end && kSkip.action[*p] == kSkipOne) ++p;
+      if (p == end) break;
+      const unsigned char* next = p + 1;
+      switch (kSkip.action[*p]) {
+        case kSkipOne:
+          break;
+        case kSkipLead:
+          if (next < end) ++next;
+          break;
+        case kSkipStop:
           goto done;
-        }
-        break;
-      case kSkipStar:
-        if (next == end) break;
-        if (*next == '/') {
-          ++next;  // the "*/" token
-          if (depth && --*depth == 0) {
-            p = next;
+        case kSkipHash:
+          if (!depth) goto done;
+          break;
+        case kSkipSlash:
+          if (next == end) break;
+          if (*next == '/') {
+            next = end;  // a line comment, inside a block comment too
+          } else if (*next == '*') {
+            if (!depth) goto done;
+            ++*depth;
+            ++next;
+          } else if (isDropped(*next)) {
             goto done;
           }
-        } else if (isDropped(*next)) {
-          goto done;
+          break;
+        case kSkipStar:
+          if (next == end) break;
+          if (*next == '/') {
+            ++next;  // the "*/" token
+            if (depth && --*depth == 0) {
+              p = next;
+              goto done;
+            }
+          } else if (isDropped(*next)) {
+            goto done;
+          }
+          break;
+        case kSkipQuote: {
+          size_t n = rawLiteralLength(p);
+          if (n == 0) goto done;
+          next = p + n;
+          break;
         }
-        break;
-      case kSkipQuote: {
-        size_t n = rawLiteralLength(p);
-        if (n == 0) goto done;
-        next = p + n;
-        break;
       }
+      p = next;
     }
-    p = next;
+  done:
+    if (p != raw_) resetRun();  // every token here started in source text
+    raw_ = p;
+    if (raw_ != rawEnd_) return;
+    raw_ = rawEnd_ = nullptr;
+    if (depth && *depth == 0) return;
+    // The line is used up with the comment or section still open: the next one
+    // is taken here, as the callers would (the marker of a line in an inactive
+    // section noted, that of a line in a comment dropped).
+    if (!takeLine(true)) return;
+    if (!depth) marker_ = true;
   }
-done:
-  if (p != raw_) resetRun();  // every token here started in source text
-  raw_ = p;
-  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
 }
 
 // Drops, in one step, the source text of a comment up to the next code that can
@@ -515,85 +544,118 @@ TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
 // their line go to the output as the bytes they were read as, which is what
 // decoding and encoding them again would give, since the scan stops at every byte
 // that decoding drops. A line comment ends the line here as in the tokenizer.
+// A taken line ends in a 0 byte (at rawEnd_), which no plain run or name goes
+// on over, and the bytes after it are readable: the loops need no bound.
 void TCconvert::emitRawPlainText(Definition* stop) {
-  const unsigned char* p = raw_;
-  const unsigned char* end = rawEnd_;
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
-  bool comment = false;
-  while (p < end) {
-    // The common case, four bytes at a time where four are left.
-    while (end - p >= 4 && !(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
-    while (p < end && kRaw.action[*p] == kRawPlain) ++p;
-    if (p == end) break;
-    unsigned char b = *p;
-    const unsigned char* next = p + 1;
-    switch (kRaw.action[b]) {
-      case kRawStop:
-        goto done;
-      case kRawPlain:
-        break;
-      case kRawLead:
-        if (next < end) ++next;
-        break;
-      case kRawIdent: {
-        while (next < end && TCstring::isNameByte(*next)) ++next;
-        if (next < end && isDropped(*next)) goto done;
-        const char* name = reinterpret_cast<const char*>(p);
-        size_t n = static_cast<size_t>(next - p);
-        if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
-        if (!lookUp) break;
-        const TCdefEntry* e = enums_->entryAscii(name, n);
-        bool isEnum = e != nullptr;
-        if (!isEnum) e = macros_->entryAscii(name, n);
-        if (!e) break;
-        // A name without parameters may go out as its known bytes; a call, from
-        // its second one on (as its plan is made), is expanded here when it is
-        // closed. The name is a source token: what was read before it goes out,
-        // and the run of expansions starts afresh, as reading the name would do.
-        bool plainName = isEnum || !e->hasParams();
-        if (plainName || e->expansion || e->uses != 0) {
-          emitRawBytes(p);
-          raw_ = p;
-          resetRun();
-          if (plainName ? emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)
-                        : emitClosedCall(e, next)) {
-            if (plainName) raw_ = next;  // a call moves the bytes on behind itself
-            p = raw_;
-            continue;
+  for (;;) {
+    const unsigned char* p = raw_;
+    const unsigned char* end = rawEnd_;
+    bool comment = false;
+    if (*p == ' ') p = skipBlanks(p);
+    while (p < end) {
+      // The common case, four bytes at a time: the bytes after the line are
+      // readable, and a step that would reach them holds the 0 that stops it.
+      while (!(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
+      while (kRaw.action[*p] == kRawPlain) ++p;
+      if (p == end) break;
+      unsigned char b = *p;
+      const unsigned char* next = p + 1;
+      switch (kRaw.action[b]) {
+        case kRawStop:
+          goto done;
+        case kRawPlain:
+          break;
+        case kRawLead:
+          if (next < end) ++next;
+          break;
+        case kRawIdent: {
+          while (TCstring::isNameByte(*next)) ++next;
+          if (isDropped(*next)) goto done;
+          const char* name = reinterpret_cast<const char*>(p);
+          size_t n = static_cast<size_t>(next - p);
+          if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
+          if (!lookUp) break;
+          const TCdefEntry* e = enums_->entryAscii(name, n);
+          bool isEnum = e != nullptr;
+          if (!isEnum) e = macros_->entryAscii(name, n);
+          if (!e) break;
+          // A name without parameters may go out as its known bytes; a call, from
+          // its second one on (as its plan is made), is expanded here when it is
+          // closed. The name is a source token: what was read before it goes out,
+          // and the run of expansions starts afresh, as reading the name would do.
+          bool plainName = isEnum || !e->hasParams();
+          if (plainName || e->expansion || e->uses != 0) {
+            emitRawBytes(p);
+            raw_ = p;
+            resetRun();
+            if (plainName ? emitPlainExpansion(e, next < end ? rawCodeAt(next) : '\n', false)
+                          : emitClosedCall(e, next)) {
+              if (plainName) raw_ = next;  // a call moves the bytes on behind itself
+              p = raw_;
+              continue;
+            }
           }
-        }
-        stop->entry = e;
-        stop->isEnum = isEnum;
-        goto done;
-      }
-      case kRawQuote: {
-        size_t n = rawLiteralLength(p);
-        if (n == 0) goto done;
-        next = p + n;
-        break;
-      }
-      case kRawSlash:
-        if (next < end && isDropped(*next)) goto done;
-        if (next < end && *next == '/') {
-          comment = true;
+          stop->entry = e;
+          stop->isEnum = isEnum;
           goto done;
         }
-        if (next < end && *next == '*') goto done;
-        break;
-      case kRawStar:
-        if (next < end && isDropped(*next)) goto done;
-        if (next < end && *next == '/') ++next;  // the "*/" token
-        break;
+        case kRawQuote: {
+          size_t n = rawLiteralLength(p);
+          if (n == 0) goto done;
+          next = p + n;
+          break;
+        }
+        case kRawSlash:
+          if (next < end && isDropped(*next)) goto done;
+          if (next < end && *next == '/') {
+            comment = true;
+            goto done;
+          }
+          if (next < end && *next == '*') goto done;
+          break;
+        case kRawStar:
+          if (next < end && isDropped(*next)) goto done;
+          if (next < end && *next == '/') ++next;  // the "*/" token
+          break;
+      }
+      p = next;
     }
-    p = next;
+  done:
+    bool usedUp = comment || p == end;
+    if (usedUp && pending_.empty()) {
+      // The output line is these bytes alone: they go to the output as they
+      // are, ended with their tag line before the next line is taken (the line
+      // number is the same either way). Should there be none, the end of the
+      // output is then written already.
+      if (p != raw_) resetRun();
+      output_->appendLine(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
+      appendTagLine(lineNumber_);
+      pendingLine_ = lineNumber_;
+      raw_ = rawEnd_ = nullptr;
+      if (!takeLine(true)) {
+        endWritten_ = true;
+        return;
+      }
+      marker_ = true;
+      continue;
+    }
+    if (p != raw_) {
+      emitRawBytes(p);
+      resetRun();  // every token here started in source text
+    }
+    if (!usedUp) {
+      raw_ = p;
+      return;
+    }
+    raw_ = rawEnd_ = nullptr;
+    // The line is used up: the next one is taken and the output line ended, as
+    // the token loop does at the marker, and the scan goes on in the new line.
+    // At the end of the input the loop finds none either and ends the output.
+    if (!takeLine(true)) return;
+    marker_ = true;
+    emitLineBreak(Break::Marker);
   }
-done:
-  if (p != raw_) {
-    emitRawBytes(p);
-    resetRun();  // every token here started in source text
-  }
-  raw_ = comment ? rawEnd_ : p;
-  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
 }
 
 size_t TCconvert::literalLength(const unsigned char* p, const unsigned char* end) {

@@ -197,7 +197,7 @@ int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring
   entry->valueLength = valueLength;
   if (isNew) {
     insert(index);
-    uint32_t bit = filterBit(nameLength, name->at(0), name->at(nameLength - 1));
+    uint32_t bit = filterBit(name->data(), nameLength);
     filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
   }
   return 1;

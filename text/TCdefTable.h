@@ -84,18 +84,17 @@ class TCdefTable {
   // Deletes the entry of that name, if any.
   void remove(const TCstring* name);
   // The entry of that name, or null. Most names the tokenizer meets are not
-  // defined; a bit per (length, first code, last code) answers most of those
-  // before any hashing. Valid until the entry is removed, the table cleared or
+  // defined; a bit per (length, first two and last two codes) answers most of
+  // those before any hashing. Valid until the entry is removed, the table cleared or
   // the name added again.
   const TCdefEntry* entry(std::u16string_view name) const {
-    if (name.empty() || count_ == 0 || !mayHold(name.size(), name.front(), name.back()))
-      return nullptr;
+    if (name.empty() || count_ == 0 || !mayHold(name.data(), name.size())) return nullptr;
     return lookup(name.data(), name.size());
   }
   // The same for a name of n ASCII bytes (each byte one code).
   const TCdefEntry* entryAscii(const char* name, size_t n) const {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(name);
-    if (n == 0 || count_ == 0 || !mayHold(n, b[0], b[n - 1])) return nullptr;
+    if (n == 0 || count_ == 0 || !mayHold(b, n)) return nullptr;
     return lookup(b, n);
   }
   bool contains(std::u16string_view name) const { return entry(name) != nullptr; }
@@ -117,12 +116,21 @@ class TCdefTable {
     uint32_t hash;
   };
 
-  bool mayHold(size_t n, uint32_t first, uint32_t last) const {
-    uint32_t bit = filterBit(n, first, last);
-    return filter_[bit >> 6] >> (bit & 63) & 1;
+  // The filter bit of a name of n codes (char16_t) or ASCII bytes, n > 0: the same
+  // in either form. Length, first two and last code are mixed by one multiply, so
+  // the short common names of Java source ("int", "count", "System") rarely share
+  // a bit with a macro of the same length and outer codes, and pass here without
+  // a lookup.
+  template <typename Code>
+  static uint32_t filterBit(const Code* name, size_t n) {
+    uint32_t packed = uint32_t(name[0]) + uint32_t(name[n > 1 ? 1 : 0]) * 0x100u +
+                      uint32_t(name[n - 1]) * 0x10000u + static_cast<uint32_t>(n) * 0x1000000u;
+    return (packed * 0x9E3779B1u) >> (32 - kFilterBitsLog2);
   }
-  static uint32_t filterBit(size_t n, uint32_t first, uint32_t last) {
-    return (static_cast<uint32_t>(n) * 31 + first * 7 + last) & 4095;
+  template <typename Code>
+  bool mayHold(const Code* name, size_t n) const {
+    uint32_t bit = filterBit(name, n);
+    return filter_[bit >> 6] >> (bit & 63) & 1;
   }
   // Hash of the codes (char16_t) or ASCII bytes (unsigned char): a name hashes the
   // same whichever form it is read in.
@@ -163,7 +171,8 @@ class TCdefTable {
   bool strong_ = false;
   uint64_t key_[2];  // of the fast hash, drawn from the process's hash key
   // Bits set for every name ever added (never cleared but by clear()).
-  uint64_t filter_[64] = {};
+  static constexpr unsigned kFilterBitsLog2 = 14;
+  uint64_t filter_[(1u << kFilterBitsLog2) / 64] = {};
 };
 
 #endif  // JMOLD_TEXT_TCDEFTABLE_H

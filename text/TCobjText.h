@@ -74,8 +74,9 @@ class TCobjText : public TCobject {
   // (a count, line(i), an edit, save(), joined(), a load) first reads the whole
   // rest into memory, and the text is a loaded one from then on.
   int open(const char* path);
-  // The same over a file opened already (the text takes it), read at most
-  // chunkBytes at a time: a test can hand in a file of its own making.
+  // The same over a file opened already (the text takes it), with a buffer for
+  // reads of about chunkBytes: a test can hand in a file of its own making and
+  // put the chunk boundaries anywhere.
   int open(std::unique_ptr<TCfile> file, const char* name, size_t chunkBytes);
   // True once reading a stream failed after open() succeeded, or passed
   // kMaxLoadBytes: the text then ends where the failure was met (takeFirstLine()
