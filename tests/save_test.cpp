@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ std::string linkText(const std::string& path) {
   return n < 0 ? RunTool::kNoFile : std::string(buf, static_cast<size_t>(n));
 }
 
-// Waits up to a minute for a file whose name starts with ".jmold-" to be created
-// in the watched folder; true when one was.
+// Waits up to a minute for the event the watch was made for (a file created, or
+// written to) on a file whose name starts with ".jmold-"; true when one came.
 bool awaitTemporary(int watch) {
   alignas(struct inotify_event) char buf[4096];
   for (;;) {
@@ -65,22 +66,31 @@ bool awaitTemporary(int watch) {
 }
 
 // A signal that arrives while the output is being written: the temporary file is
-// removed, the old output keeps its bytes, and the tool ends by that signal.
+// removed, the old output keeps its bytes, and the tool ends by that signal. It is
+// sent the moment the temporary file appears, and (SIGTERM) the moment the first
+// block reaches it, written by the output's writer thread, which is then running.
 TEST(Save, SignalDuringSaveRemovesTheTemporaryFile) {
   std::string source;
   for (int k = 0; k < 2000000; ++k) source += "int value = 12345;\r\n";
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  struct Moment {
+    int sig;
+    uint32_t event;
+  };
+  for (Moment m : {Moment{SIGINT, IN_CREATE}, Moment{SIGTERM, IN_CREATE}, Moment{SIGHUP, IN_CREATE},
+                   Moment{SIGTERM, IN_MODIFY}}) {
+    int sig = m.sig;
     SCOPED_TRACE(sig);
+    SCOPED_TRACE(m.event == IN_CREATE ? "created" : "written to");
     bool caught = false;
-    // The signal is sent the moment the temporary file appears, long before 40 MB
-    // are written; should the save still win the race, it is run again.
+    // Either moment comes long before 40 MB are written; should the save still
+    // win the race, it is run again.
     for (int attempt = 0; attempt < 3 && !caught; ++attempt) {
       RunTool tool;
       ASSERT_TRUE(tool.write("Main.java", source));
       ASSERT_TRUE(tool.write("out.java", "old\r\n"));
       int watch = inotify_init1(IN_CLOEXEC);
       ASSERT_GE(watch, 0);
-      ASSERT_GE(inotify_add_watch(watch, tool.dir().c_str(), IN_CREATE), 0);
+      ASSERT_GE(inotify_add_watch(watch, tool.dir().c_str(), m.event), 0);
       RunTool::Limits limits;
       limits.whileRunning = [&](int pid) {
         if (awaitTemporary(watch)) kill(pid, sig);
