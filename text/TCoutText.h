@@ -79,9 +79,22 @@ class TCoutText {
       p[0] = '\r';
       p[1] = '\n';
     }
-    if (na) std::memcpy(p + sep, a, na);
+    copyBytes(p + sep, a, na);
     if (nb) std::memcpy(p + sep + na, b, nb);
     return sep + na + nb;
+  }
+  // memcpy for the short copies most lines are (tag lines, source lines): up to 32
+  // bytes as two overlapping moves of a fixed size, which need no call.
+  static void copyBytes(char* p, const char* a, size_t n) {
+    if (n >= 16 && n <= 32) {
+      std::memcpy(p, a, 16);
+      std::memcpy(p + n - 16, a + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+      std::memcpy(p, a, 8);
+      std::memcpy(p + n - 8, a + n - 8, 8);
+    } else if (n != 0) {
+      std::memcpy(p, a, n);
+    }
   }
 
   std::vector<Block> blocks_;
