@@ -547,7 +547,10 @@ TCconvert::Definition TCconvert::definitionOf(std::u16string_view name) const {
 // A taken line ends in a 0 byte (at rawEnd_), which no plain run or name goes
 // on over, and the bytes after it are readable: the loops need no bound.
 void TCconvert::emitRawPlainText(Definition* stop) {
+  // No directive is read here, so the tables stay as they are: most sources
+  // have no enum constants, which then need no look-up.
   bool lookUp = macros_->count() != 0 || enums_->count() != 0;
+  bool enums = enums_->count() != 0;
   for (;;) {
     const unsigned char* p = raw_;
     const unsigned char* end = rawEnd_;
@@ -576,7 +579,7 @@ void TCconvert::emitRawPlainText(Definition* stop) {
           size_t n = static_cast<size_t>(next - p);
           if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
           if (!lookUp) break;
-          const TCdefEntry* e = enums_->entryAscii(name, n);
+          const TCdefEntry* e = enums ? enums_->entryAscii(name, n) : nullptr;
           bool isEnum = e != nullptr;
           if (!isEnum) e = macros_->entryAscii(name, n);
           if (!e) break;
