@@ -197,8 +197,7 @@ int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring
   entry->valueLength = valueLength;
   if (isNew) {
     insert(index);
-    uint32_t bit = filterBit(name->data(), nameLength);
-    filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
+    noteName(name->data(), nameLength);
   }
   return 1;
 }
@@ -244,6 +243,7 @@ void TCdefTable::clear() {
   blockNext_ = nullptr;
   blockLeft_ = 0;
   for (uint64_t& word : filter_) word = 0;
+  for (uint64_t& word : prefixes_) word = 0;
 }
 
 std::vector<const TCdefEntry*> TCdefTable::sorted() const {

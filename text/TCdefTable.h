@@ -84,8 +84,8 @@ class TCdefTable {
   // Deletes the entry of that name, if any.
   void remove(const TCstring* name);
   // The entry of that name, or null. Most names the tokenizer meets are not
-  // defined; a bit per (length, first two and last two codes) answers most of
-  // those before any hashing. Valid until the entry is removed, the table cleared or
+  // defined; a bit per first two codes, then one per (length, first two and last
+  // code), answer most of those before any hashing. Valid until the entry is removed, the table cleared or
   // the name added again.
   const TCdefEntry* entry(std::u16string_view name) const {
     if (name.empty() || count_ == 0 || !mayHold(name.data(), name.size())) return nullptr;
@@ -127,10 +127,24 @@ class TCdefTable {
                       uint32_t(name[n - 1]) * 0x10000u + static_cast<uint32_t>(n) * 0x1000000u;
     return (packed * 0x9E3779B1u) >> (32 - kFilterBitsLog2);
   }
+  // The prefix bit of such a name: its first two codes, the second 0 for a name
+  // of one. Macro names and the names of Java source seldom begin alike (upper
+  // case against lower), so most names stop here, after two loads.
+  template <typename Code>
+  static uint32_t prefixBit(const Code* name, size_t n) {
+    return (uint32_t(name[0]) & 0xFFu) | (uint32_t(n > 1 ? name[1] : 0) & 0xFFu) << 8;
+  }
   template <typename Code>
   bool mayHold(const Code* name, size_t n) const {
+    uint32_t first = prefixBit(name, n);
+    if (!(prefixes_[first >> 6] >> (first & 63) & 1)) return false;
     uint32_t bit = filterBit(name, n);
     return filter_[bit >> 6] >> (bit & 63) & 1;
+  }
+  void noteName(const char16_t* name, size_t n) {
+    uint32_t first = prefixBit(name, n), bit = filterBit(name, n);
+    prefixes_[first >> 6] |= uint64_t(1) << (first & 63);
+    filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
   }
   // Hash of the codes (char16_t) or ASCII bytes (unsigned char): a name hashes the
   // same whichever form it is read in.
@@ -173,6 +187,7 @@ class TCdefTable {
   // Bits set for every name ever added (never cleared but by clear()).
   static constexpr unsigned kFilterBitsLog2 = 14;
   uint64_t filter_[(1u << kFilterBitsLog2) / 64] = {};
+  uint64_t prefixes_[(1u << 16) / 64] = {};
 };
 
 #endif  // JMOLD_TEXT_TCDEFTABLE_H
