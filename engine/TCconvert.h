@@ -16,7 +16,6 @@
 #include "text/TCoutText.h"
 #include "text/TCstring.h"
 
-class TCoutText;
 class TCdefTable;
 class TCrenameTable;
 class TCloader;

@@ -134,6 +134,7 @@ class TCobjText : public TCobject {
     return p;
 #endif
   }
+
  private:
   struct Line {
     const char* text;
