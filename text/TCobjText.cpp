@@ -282,6 +282,10 @@ void TCobjText::countRest() const {
 // 0 until the text is empty, and each line is then split once and never counted.
 void TCobjText::takeBytes(std::unique_ptr<char[]> bytes, size_t n) {
   splitAll();
+  adoptRest(std::move(bytes), n);
+}
+
+void TCobjText::adoptRest(std::unique_ptr<char[]> bytes, size_t n) const {
   rest_ = bytes.get();
   restEnd_ = rest_ + n;
   restLines_ = -1;
@@ -415,12 +419,7 @@ void TCobjText::settle() const {
     bytes = newBuffer(1);
     bytes[0] = '\0';
   }
-  rest_ = bytes.get();
-  restEnd_ = rest_ + n;
-  restLines_ = -1;
-  restBase_ = rest_;
-  released_ = rest_;
-  blocks_.insert(blocks_.begin(), std::move(bytes));
+  adoptRest(std::move(bytes), n);
 }
 
 std::string TCobjText::joined() const {

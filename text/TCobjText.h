@@ -146,6 +146,8 @@ class TCobjText : public TCobject {
   const char* store(const char* text, size_t n);
   // Makes loaded bytes the unsplit rest of the text, after every line so far.
   void takeBytes(std::unique_ptr<char[]> bytes, size_t n);
+  // Makes bytes the unsplit rest, the lines before it split already.
+  void adoptRest(std::unique_ptr<char[]> bytes, size_t n) const;
   // Splits lines off the rest until lines_ holds at least n after head_; false
   // when the text has fewer.
   bool split(size_t n) const { return lines_.size() - head_ >= n || splitMore(n); }
