@@ -20,6 +20,12 @@ const LoopCase kTagCases[] = {
     {"", "", "m\t"},             // one empty line, tagged with the name only
     {"a\n", "|a", "m\t|m\t:1"},  // a final line end gives no extra line
     {"\n\n", "||", "m\t|m\t:1|m\t:2"},
+    // The last line ends the output however it ends: in a line comment, in
+    // blanks, after a skipped section.
+    {"a // c", "|a ", "m\t|m\t:1"},
+    {"a\n// c\n", "|a|", "m\t|m\t:1|m\t:2"},
+    {"a\n  \n", "|a|  ", "m\t|m\t:1|m\t:2"},
+    {"a\n#ifdef X\nb\n#endif", "|a|", "m\t|m\t:1|m\t:4"},
     // Skipped lines and directive lines leave no lines of their own.
     {"#ifdef X\na\n#endif\nb", "||b", "m\t|m\t:3|m\t:4"},
     // A comment over three lines: one output line, completed by line 4's marker.
