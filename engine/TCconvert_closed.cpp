@@ -227,6 +227,11 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
   ClosedScratch& c = closed_;
   uint32_t lastStart = 0;  // first code of the last token read, 0: none may join
   size_t work = 0;
+  // The text read from unsent on goes to the output as it stands (plain tokens,
+  // names of nothing), appended in one piece when a defined name or the end
+  // comes.
+  size_t unsent = c.pos;
+  bool enums = enums_->count() != 0;
   while (c.pos < c.text.size()) {
     const unsigned char* base = reinterpret_cast<const unsigned char*>(c.text.data());
     const unsigned char* end = base + c.text.size();
@@ -276,10 +281,7 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
       }
       q = next;
     }
-    if (q != from) {
-      pending_.append(reinterpret_cast<const char*>(from), static_cast<size_t>(q - from));
-      work += static_cast<size_t>(q - from);
-    }
+    work += static_cast<size_t>(q - from);
     if (q == end) {
       c.pos = c.text.size();
       break;
@@ -296,15 +298,16 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     if (work > 4 * kMaxClosedBytes) return false;
     const char* chars = reinterpret_cast<const char*>(name);
     if (length == 4 && std::memcmp(chars, "enum", 4) == 0) return false;
-    const TCdefEntry* e = enums_->entryAscii(chars, length);
+    const TCdefEntry* e = enums ? enums_->entryAscii(chars, length) : nullptr;
     bool isEnum = e != nullptr;
     if (!isEnum) e = macros_->entryAscii(chars, length);
     if (!e) {
-      pending_.append(chars, length);
       lastStart = *name;
       continue;
     }
-    // Tokens before the name end at it.
+    // Tokens before the name end at it, and go out before what it gives.
+    pending_.append(c.text, unsent, static_cast<size_t>(name - (base + unsent)));
+    unsent = c.pos;
     lastStart = 0;
     if (isEnum || !e->hasParams()) {
       int next = after < end ? static_cast<int>(codeAt(after)) : follow;
@@ -330,7 +333,9 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     if (c.result.size() + (c.text.size() - c.pos) > kMaxClosedBytes) return false;
     work += c.result.size();
     closedPrepend(c.result.data(), c.result.size());
+    unsent = c.pos;
   }
+  pending_.append(c.text, unsent, c.text.size() - unsent);
   return !(lastStart != 0 && tokenJoins(lastStart, follow));
 }
 
