@@ -32,13 +32,15 @@ void TCoutText::appendOther(const char* a, size_t na, const char* b, size_t nb) 
   size_t sep = count_ == 0 ? 0 : 2;
   ++count_;
   if (discard_) return;
+  sync();
   if (stream_) {
     put("\r\n", sep);
     put(a, na);
     put(b, nb);
-    return;
+  } else {
+    copyLine(room(sep + na + nb), sep, a, na, b, nb);
   }
-  copyLine(room(sep + na + nb), sep, a, na, b, nb);
+  aim();
 }
 
 void TCoutText::streamTo(TCfile* file) {
@@ -46,6 +48,7 @@ void TCoutText::streamTo(TCfile* file) {
   blocks_.clear();
   blocks_.push_back(Block{std::unique_ptr<char[]>(new char[kBlockBytes]), 0, kBlockBytes});
   active_ = &blocks_.front();
+  aim();
   writer_ = std::make_unique<TCblockWriter>(file, kBlockBytes);
 }
 
@@ -53,6 +56,7 @@ void TCoutText::discard() {
   discard_ = true;
   blocks_.clear();
   active_ = nullptr;
+  aim();
 }
 
 // Lines longer than a block pass through it in pieces too, so the caller's bytes
@@ -76,6 +80,7 @@ void TCoutText::put(const char* bytes, size_t n) {
 // a line and the byte before it is the separator's CR.
 std::string_view TCoutText::line(long i) const {
   if (i < 0 || i >= count_ || stream_ || discard_) return std::string_view();
+  sync();
   if (index_.size() != static_cast<size_t>(count_)) {
     index_.clear();
     for (const Block& b : blocks_) {
@@ -99,15 +104,18 @@ std::string_view TCoutText::line(long i) const {
 std::string TCoutText::joined() const {
   std::string out;
   if (stream_ || discard_) return out;
+  sync();
   for (const Block& b : blocks_) out.append(b.bytes.get(), b.used);
   return out;
 }
 
 int TCoutText::save(const char* path) {
+  sync();
   if (stream_) {
     Block& b = blocks_.front();
     writer_->finish(b.bytes.get(), b.used);
     b.used = 0;
+    aim();
     return stream_->commit();
   }
   TCfile file;

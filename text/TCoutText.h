@@ -30,9 +30,8 @@ class TCoutText {
   // filled is copied in here; anything else takes the longer way.
   void appendLine(const char* a, size_t na, const char* b, size_t nb) {
     size_t sep = count_ != 0 ? 2 : 0;
-    Block* k = active_;
-    if (k && k->size - k->used > sep + na + nb) {
-      k->used += copyLine(k->bytes.get() + k->used, sep, a, na, b, nb);
+    if (static_cast<size_t>(limit_ - cursor_) > sep + na + nb) {
+      cursor_ += copyLine(cursor_, sep, a, na, b, nb);
       ++count_;
       return;
     }
@@ -66,6 +65,16 @@ class TCoutText {
     size_t used;
     size_t size;
   };
+  // The bytes used of the block lines go into are where cursor_ stands: every
+  // member but the inline append brings that block's count up to date first
+  // (sync), and aims cursor_ and limit_ at it again after changing blocks.
+  void sync() const {
+    if (active_) active_->used = static_cast<size_t>(cursor_ - active_->bytes.get());
+  }
+  void aim() {
+    cursor_ = active_ ? active_->bytes.get() + active_->used : nullptr;
+    limit_ = active_ ? active_->bytes.get() + active_->size : nullptr;
+  }
   // Room for n more bytes in the last block; a line never spans two blocks.
   char* room(size_t n);
   // Streaming: puts n bytes into the block being filled, sending it to the writer
@@ -101,6 +110,9 @@ class TCoutText {
   // The block lines go into (the last one, or the one a stream fills);
   // null before the first line and while discarding.
   Block* active_ = nullptr;
+  // The free bytes of the active block; both null when there is none.
+  char* cursor_ = nullptr;
+  char* limit_ = nullptr;
   long count_ = 0;
   TCfile* stream_ = nullptr;
   std::unique_ptr<TCblockWriter> writer_;  // while streaming
