@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/TCdefTable.h"
 #include "text/TChash.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
 #include "text/TCstring.h"
 
-class TCdefTable;
 class TCrenameTable;
 class TCloader;
 struct TCdefEntry;
@@ -110,8 +110,9 @@ class TCconvert {
   // the scans can (plain text, ASCII tokens, comments, inactive sections, call
   // arguments) and decoded only where a rule needs the codes (see materialize),
   // so source text goes to the output as the bytes it was read as.
-  bool takeLine(bool raw) { return raw && line_.length() == 0 ? takeRawLine() : takeLineAnyway(raw); }
-  // takeLine(true) with the line used up, the way nearly every line is taken.
+  // A raw line is taken only once the line is used up (line_ empty), as every
+  // caller does.
+  bool takeLine(bool raw) { return raw ? takeRawLine() : takeDecodedLine(); }
   bool takeRawLine() {
     const char* text;
     size_t bytes;
@@ -123,7 +124,7 @@ class TCconvert {
     resetRun();
     return true;
   }
-  bool takeLineAnyway(bool raw);
+  bool takeDecodedLine();
   void materialize();
   // The code the raw bytes from p decode to first (p before rawEnd_), -1 when a
   // byte decoding drops comes first.
@@ -167,6 +168,15 @@ class TCconvert {
   void takePlain(uint32_t n, uint32_t last);
   // The name's definition, enum constants first; an empty one when undefined.
   Definition definitionOf(std::u16string_view name) const;
+  // The same for a name of n ASCII bytes, from the scans of bytes; enums false
+  // when there are no enum constants (most sources), which are then not looked up.
+  Definition definitionOfAscii(const char* name, size_t n, bool enums) const {
+    Definition d;
+    d.entry = enums ? enums_->entryAscii(name, n) : nullptr;
+    d.isEnum = d.entry != nullptr;
+    if (!d.entry) d.entry = macros_->entryAscii(name, n);
+    return d;
+  }
   // Where the number of a completed output line comes from.
   enum class Break {
     Marker,   // a new source line was taken: the line just finished

@@ -298,9 +298,9 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     if (work > 4 * kMaxClosedBytes) return false;
     const char* chars = reinterpret_cast<const char*>(name);
     if (length == 4 && std::memcmp(chars, "enum", 4) == 0) return false;
-    const TCdefEntry* e = enums ? enums_->entryAscii(chars, length) : nullptr;
-    bool isEnum = e != nullptr;
-    if (!isEnum) e = macros_->entryAscii(chars, length);
+    Definition d = definitionOfAscii(chars, length, enums);
+    const TCdefEntry* e = d.entry;
+    bool isEnum = d.isEnum;
     if (!e) {
       lastStart = *name;
       continue;

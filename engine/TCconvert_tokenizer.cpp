@@ -116,18 +116,11 @@ const unsigned char* skipBlanks(const unsigned char* p) {
 
 }  // namespace
 
-bool TCconvert::takeLineAnyway(bool raw) {
+bool TCconvert::takeDecodedLine() {
   const char* text;
   size_t bytes;
   if (!input_->takeFirstLine(&text, &bytes)) return false;
-  if (raw) {
-    // The bytes stay valid until the next line is taken.
-    line_.dropFront(line_.length());
-    raw_ = reinterpret_cast<const unsigned char*>(text);
-    rawEnd_ = raw_ + bytes;
-  } else {
-    line_.assign(text, bytes);
-  }
+  line_.assign(text, bytes);
   ++lineNumber_;
   // A new source line: expansions from here on make progress again.
   srcLen_ = line_.length();
@@ -579,9 +572,9 @@ void TCconvert::emitRawPlainText(Definition* stop) {
           size_t n = static_cast<size_t>(next - p);
           if (n == 4 && std::memcmp(name, "enum", 4) == 0) goto done;
           if (!lookUp) break;
-          const TCdefEntry* e = enums ? enums_->entryAscii(name, n) : nullptr;
-          bool isEnum = e != nullptr;
-          if (!isEnum) e = macros_->entryAscii(name, n);
+          Definition d = definitionOfAscii(name, n, enums);
+          const TCdefEntry* e = d.entry;
+          bool isEnum = d.isEnum;
           if (!e) break;
           // A name without parameters may go out as its known bytes; a call, from
           // its second one on (as its plan is made), is expanded here when it is

@@ -9,7 +9,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-
 #include "text/TCfile.h"
 
 namespace {
@@ -83,15 +82,6 @@ bool readAll(TCfile* file, const char* prefix, size_t prefixBytes, uint64_t tota
   return true;
 }
 
-
-// The start of the line after a terminator whose first byte, first, was at q:
-// CR LF and LF CR end one line, CR CR and LF LF two.
-char* afterTerminator(char* q, char* end, char first) {
-  ++q;
-  if (q < end && (*q == '\r' || *q == '\n') && *q != first) ++q;
-  return q;
-}
-
 // The lines in [p, end) and their bytes, terminators not counted.
 void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
   while (p < end) {
@@ -99,7 +89,7 @@ void countLines(char* p, char* end, long* lines, uint64_t* bytes) {
     ++*lines;
     *bytes += static_cast<uint64_t>(q - p);
     if (q == end) break;
-    p = afterTerminator(q, end, *q);
+    p = TCobjText::afterTerminator(q, end);
   }
 }
 
@@ -222,9 +212,7 @@ inline TCobjText::Line TCobjText::cutLine() const {
   } else {
     bytes_ += n;
   }
-  char first = *q;
-  *q = '\0';
-  rest_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
+  cutFrontAt(q);
   return Line{p, n};
 }
 
@@ -269,7 +257,6 @@ bool TCobjText::splitMore(size_t n) const {
   }
   return true;
 }
-
 
 void TCobjText::countRest() const {
   settle();
@@ -354,11 +341,9 @@ bool TCobjText::takeStreamLine(const char** text, size_t* length) {
     // A terminator is decided by the byte after it: a CR or LF last in the buffer
     // waits for the next chunk, unless the file has ended.
     if (q + 1 < restEnd_ || (s.ended && rest_ < restEnd_)) {
-      char first = *q;
-      *q = '\0';
       *text = rest_;
       *length = static_cast<size_t>(q - rest_);
-      rest_ = scanned_ = q == restEnd_ ? q : afterTerminator(q, restEnd_, first);
+      cutFrontAt(q);
       return true;
     }
     scanned_ = q;

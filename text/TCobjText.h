@@ -71,13 +71,9 @@ class TCobjText : public TCobject {
     if (stream_ && head_ == lines_.size()) {
       char* q = lineEnd(scanned_, restEnd_);
       if (q + 1 < restEnd_) {
-        char first = *q;
-        *q = '\0';
         *text = rest_;
         *length = static_cast<size_t>(q - rest_);
-        // CR LF and LF CR end one line, CR CR and LF LF two.
-        if ((q[1] == '\r' || q[1] == '\n') && q[1] != first) ++q;
-        rest_ = scanned_ = q + 1;
+        cutFrontAt(q);
         return true;
       }
       scanned_ = q;  // a line end not decided yet: never scanned twice
@@ -112,6 +108,13 @@ class TCobjText : public TCobject {
   // All lines joined by the separator, as save() would write them.
   std::string joined() const;
 
+  // The start of what follows the terminator whose first byte is at q (before
+  // end): CR LF and LF CR end one line, CR CR and LF LF two.
+  static char* afterTerminator(char* q, char* end) {
+    char first = *q++;
+    if (q < end && (*q == '\r' || *q == '\n') && *q != first) ++q;
+    return q;
+  }
   // The first CR or LF in [p, end), or end when there is none: sixteen bytes a
   // step, each byte looked at once, however the lines end. A step may read up to
   // 15 bytes past end, which every buffer of lines keeps readable (kReadSlack);
@@ -158,6 +161,13 @@ class TCobjText : public TCobject {
   void countRest() const;
   void splitAll() const { split(static_cast<size_t>(-1)); }
   void releaseBefore(const char* p);
+  // Ends the front line of the rest at q, its terminator's first byte (made the
+  // line's 0) or restEnd_, and moves the rest behind the terminator.
+  void cutFrontAt(char* q) const {
+    char* after = q == restEnd_ ? q : afterTerminator(q, restEnd_);
+    *q = '\0';
+    rest_ = scanned_ = after;
+  }
   // takeFirstLine() for what it does not take itself.
   bool takeLineOtherwise(const char** text, size_t* length);
   // A stream's next line, as takeFirstLine(); false at the end or on a failure.
