@@ -9,8 +9,14 @@
 
 #include "text/TCfile.h"
 
-TCblockWriter::TCblockWriter(TCfile* file, size_t blockBytes) : file_(file) {
-  for (int i = 0; i < kBlocks - 1; ++i) free_[freeCount_++].reset(new char[blockBytes]);
+TCblockWriter::TCblockWriter(TCfile* file, size_t blockBytes) : file_(file), blockBytes_(blockBytes) {}
+
+// The thread and its spare blocks come with the first full block: most saves are
+// smaller than one, and are written by finish() on the caller's thread without
+// either.
+void TCblockWriter::start() {
+  started_ = true;
+  for (int i = 0; i < kBlocks - 1; ++i) free_[freeCount_++].reset(new char[blockBytes_]);
   // The thread starts with every signal blocked and keeps them so: the signals
   // that remove the temporary files then reach the main thread, whose files
   // those are, and a write past a size limit fails like any other write.
@@ -28,6 +34,7 @@ TCblockWriter::TCblockWriter(TCfile* file, size_t blockBytes) : file_(file) {
 TCblockWriter::~TCblockWriter() { finish(nullptr, 0); }
 
 void TCblockWriter::send(std::unique_ptr<char[]>* block, size_t n) {
+  if (!started_) start();
   if (!thread_.joinable()) {
     writeOut(block->get(), n);
     return;
@@ -41,6 +48,7 @@ void TCblockWriter::send(std::unique_ptr<char[]>* block, size_t n) {
 }
 
 void TCblockWriter::finish(const char* rest, size_t n) {
+  started_ = true;  // what is sent from now on is written at once
   if (thread_.joinable()) {
     {
       std::lock_guard<std::mutex> lock(mutex_);

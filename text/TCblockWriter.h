@@ -24,8 +24,8 @@ class TCblockWriter {
   static constexpr int kBlocks = 3;
 
   // Writes to file, open for a save and owned by the caller, which must outlive
-  // this object or its finish(). When no thread can be started the blocks are
-  // written on the caller's thread instead.
+  // this object or its finish(). The thread starts with the first block sent;
+  // when none can be started the blocks are written on the caller's thread.
   TCblockWriter(TCfile* file, size_t blockBytes);
   TCblockWriter(const TCblockWriter&) = delete;
   TCblockWriter& operator=(const TCblockWriter&) = delete;
@@ -45,10 +45,13 @@ class TCblockWriter {
     std::unique_ptr<char[]> bytes;
     size_t n;
   };
+  void start();
   void run();
   void writeOut(const char* bytes, size_t n);
 
   TCfile* file_;
+  size_t blockBytes_;
+  bool started_ = false;  // the caller's alone
   int64_t written_ = 0;  // where the next block goes in the file
   std::thread thread_;
   std::mutex mutex_;

@@ -66,4 +66,14 @@ TEST(TCblockWriterTest, EndWritesWhatWasSent) {
   EXPECT_EQ("aaaabbbbccccddddeeeeffffgggghhhh", file.bytes);
 }
 
+// A save smaller than a block sends none: finish() writes it all.
+TEST(TCblockWriterTest, FinishAloneWritesTheRest) {
+  RecordingFile file;
+  {
+    TCblockWriter writer(&file, 64);
+    writer.finish("short", 5);
+  }
+  EXPECT_EQ("short", file.bytes);
+}
+
 }  // namespace
