@@ -30,6 +30,10 @@ const LoopCase kTagCases[] = {
     {"#ifdef X\na\n#endif\nb", "||b", "m\t|m\t:3|m\t:4"},
     // A comment over three lines: one output line, completed by line 4's marker.
     {"a /* x\ny\nz */ b\nc", "|a  b|c", "m\t|m\t:3|m\t:4"},
+    // Double-byte characters in a comment, in runs: a lead byte takes the byte
+    // after it, a "*" too, and a lead byte at the end of a line takes nothing.
+    {"a /* \x8A\xBF\x8E\x9A \x81*/ x */ b\nc", "|a  b|c", "m\t|m\t:1|m\t:2"},
+    {"a /* \x8A\xBF\x81\n*/ b", "|a  b", "m\t|m\t:2"},
     // A line feed inside a literal completes a line, tagged with the counter then.
     {"s = \"a\nb\";", "|s = \"a|b\";", "m\t|m\t:1|m\t:2"},
     {"\"a\nb\nc\" x", "|\"a|b|c\" x", "m\t|m\t:2|m\t:2|m\t:3"},

@@ -308,7 +308,10 @@ void TCconvert::skipRaw(uint32_t* depth) {
         case kSkipOne:
           break;
         case kSkipLead:
+          // Text in Japanese is runs of double-byte characters: the run is
+          // passed here, each lead byte taking the byte after it.
           if (next < end) ++next;
+          while (end - next >= 2 && kSkip.action[*next] == kSkipLead) next += 2;
           break;
         case kSkipStop:
           goto done;
