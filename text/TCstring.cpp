@@ -2,12 +2,15 @@
 // number reader of TCstring.
 #include "text/TCstring.h"
 
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <new>
 
+namespace {
+
 // Class of every code up to 0xFF, in rows of sixteen.
-const unsigned char TCstring::kClassTable[256] = {
+constexpr std::array<unsigned char, 256> kClasses = {{
     0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0,  // 0x00
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x10
     1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0x20  !"#$%&'()*+,-./
@@ -24,7 +27,22 @@ const unsigned char TCstring::kClassTable[256] = {
     6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,  // 0xD0
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xE0
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xF0
-};
+}};
+
+// The bytes that go on a name, by their classes: letters, digits, the underscore.
+constexpr TCstring::ByteSet nameBytesOf(const std::array<unsigned char, 256>& classes) {
+  TCstring::ByteSet part{};
+  for (int b = 0; b < 256; ++b) {
+    int k = classes[static_cast<size_t>(b)];
+    part.has[b] = b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower || k == TCstring::CharDigit;
+  }
+  return part;
+}
+
+}  // namespace
+
+const std::array<unsigned char, 256> TCstring::kClassTable = kClasses;
+const TCstring::ByteSet TCstring::kNameBytes = nameBytesOf(kClasses);
 
 // Bytes a Shift-JIS character starts with: 1 single, 2 lead, 0 dropped.
 const unsigned char TCstring::kByteTable[256] = {
@@ -44,25 +62,6 @@ const unsigned char TCstring::kByteTable[256] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0xD0
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xE0 leads
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0,  // 0xF0 leads to 0xFC
-};
-
-const bool TCstring::kNameByteTable[256] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x00
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x10
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x20
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,  // 0x30 0-9
-    0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0x40 A-O
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1,  // 0x50 P-Z _
-    0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0x60 a-o
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0,  // 0x70 p-z
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x80
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x90
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xA0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xB0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xC0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xD0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xE0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xF0
 };
 
 TCstring::TCstring(const char* text) { assign(text); }

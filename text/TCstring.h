@@ -4,6 +4,7 @@
 #ifndef JMOLD_TEXT_TCSTRING_H
 #define JMOLD_TEXT_TCSTRING_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,10 +49,15 @@ class TCstring {
   static bool isBlank(uint32_t code) { return code == ' ' || code == '\t'; }
   // isIdentifierPart for a byte of undecoded text, by one table look: names are
   // ASCII, so no byte from 0x80 on is part of one.
-  static bool isNameByte(unsigned char b) { return kNameByteTable[b]; }
-  static const bool kNameByteTable[256];
+  static bool isNameByte(unsigned char b) { return kNameBytes.has[b]; }
+  // A flag per byte value; a plain array, which the byte loops index best.
+  struct ByteSet {
+    bool has[256];
+  };
+  // Made from the class table when the program is built.
+  static const ByteSet kNameBytes;
   // The class of every code up to 0xFF.
-  static const unsigned char kClassTable[256];
+  static const std::array<unsigned char, 256> kClassTable;
   // What each byte of undecoded Shift-JIS text is where a character starts: 1 a
   // character of its own, 2 the lead byte of a pair, 0 a byte that decoding drops.
   // Every scanner of undecoded bytes takes its rules from this one table.
