@@ -180,21 +180,38 @@ bool TCconvert::closedCall(const TCdefEntry* entry, ClosedCount* count) {
     if (k == n && plan->paramAtClose[k] && empty) break;
     if (k >= n || empty) return false;
   }
-  std::string& r = c.result;
-  r.clear();
-  uint64_t codes = 0;
+  // The size first, then the pieces copied into place.
   const std::vector<uint32_t>& s = plan->byteSegments;
-  const char* value = plan->valueBytes.data();
+  size_t size = 0;
+  uint64_t codes = 0;
   for (size_t i = 0; i < s.size(); i += 4) {
     if (s[i + 2] == 0) {
-      r.append(value + s[i], s[i + 1] - s[i]);
+      size += s[i + 1] - s[i];
       codes += s[i + 3];
     } else {
       const ClosedArg& a = c.args[s[i + 2] - 1];
-      r.append(reinterpret_cast<const char*>(a.bytes), a.length);
+      size += a.length;
       codes += a.codes;
     }
-    if (r.size() > kMaxClosedBytes) return false;
+  }
+  if (size > kMaxClosedBytes) return false;
+  std::string& r = c.result;
+  r.resize(size);
+  char* w = r.data();
+  const char* value = plan->valueBytes.data();
+  for (size_t i = 0; i < s.size(); i += 4) {
+    const char* from;
+    size_t n;
+    if (s[i + 2] == 0) {
+      from = value + s[i];
+      n = s[i + 1] - s[i];
+    } else {
+      const ClosedArg& a = c.args[s[i + 2] - 1];
+      from = reinterpret_cast<const char*>(a.bytes);
+      n = a.length;
+    }
+    std::memcpy(w, from, n);
+    w += n;
   }
   return count->add(1, codes);
 }
