@@ -154,6 +154,30 @@ TEST(Save, ConsoleAsTarget) {
   }
 }
 
+// /dev/stdout on a file the shell opened (here for appending, as >> does) is
+// written through the descriptor, after the console text so far: the file keeps
+// what it held, and the console text after the save follows the output. Replaced
+// by a new file, it would hold the output alone.
+TEST(Save, ConsoleOnAFile) {
+  for (const char* target : {"/dev/stdout", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(target);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("Main.java", kSource));
+    ASSERT_TRUE(tool.write("log.txt", "before\n"));
+    RunTool::Limits limits;
+    limits.stdoutFile = tool.path("log.txt");
+    EXPECT_EQ(0, tool.run({"Main.java", target}, limits));
+    std::string log = tool.read("log.txt");
+    std::string front = "before\n" + started(target) + kOutput;
+    std::string end = RunTool::finished();
+    end = end.substr(end.find('\n') + 1);  // the line after the elapsed time
+    EXPECT_EQ(front, log.substr(0, front.size()));
+    ASSERT_GE(log.size(), front.size() + end.size());
+    EXPECT_EQ(end, log.substr(log.size() - end.size()));
+    EXPECT_EQ("Main.java|log.txt", tool.listing());
+  }
+}
+
 // More links in a row than the system follows, or a loop: the save fails as
 // open() would, and every link stays as it was. 40 links are followed.
 TEST(Save, LinkChains) {

@@ -51,7 +51,6 @@ std::string folderOf(const std::string& path) {
 }
 
 // The descriptor a name such as /dev/stdout or /proc/self/fd/3 stands for, or -1.
-// A socket there cannot be opened by name; its descriptor is written instead.
 int descriptorNamed(const char* path) {
   static const char* const kStandard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
   for (int fd = 0; fd < 3; ++fd) {
@@ -158,6 +157,13 @@ int TCfile::open(const char* path, Access access) {
 
 int TCfile::openForSave(const char* path, bool replaceOnly) {
   if (!*path) return 0;  // no file has an empty name
+  // A name of one of the process's open descriptors (/dev/stdout, /dev/fd/3) is
+  // written through that descriptor, as the console is: replaced or opened again
+  // with O_TRUNC, a file behind it would lose what the run and the shell wrote
+  // to it before (all of it when it was opened for appending), and the console
+  // text after the save would go to a file no longer there.
+  int named = descriptorNamed(path);
+  if (named >= 0 && fcntl(named, F_GETFD) >= 0) return replaceOnly ? 0 : openDescriptor(named, path);
   struct stat st;
   if (stat(path, &st) == 0) {
     // Devices, FIFOs, pipes and sockets cannot be replaced: write to them directly.
@@ -204,10 +210,14 @@ int TCfile::openForSave(const char* path, bool replaceOnly) {
 
 int TCfile::openDirect(const char* path) {
   int fd = ::open(path, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == ENXIO) {
-    int named = descriptorNamed(path);
-    if (named >= 0) fd = fcntl(named, F_DUPFD_CLOEXEC, 0);
-  }
+  if (fd < 0) return 0;
+  fd_ = fd;
+  path_ = path;
+  return 1;
+}
+
+int TCfile::openDescriptor(int named, const char* path) {
+  int fd = fcntl(named, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return 0;
   fd_ = fd;
   path_ = path;

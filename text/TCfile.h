@@ -71,6 +71,8 @@ class TCfile {
  private:
   int openForSave(const char* path, bool replaceOnly);
   int openDirect(const char* path);
+  // Writes through a copy of the process's descriptor named, which path names.
+  int openDescriptor(int named, const char* path);
   int openInPlace(const char* path, const std::string& target);
   void removeTemporary();
 

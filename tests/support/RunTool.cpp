@@ -93,6 +93,11 @@ void setLimit(int resource, long long bytes) {
   dup2(outFd, 1);
   dup2(errFd, 2);
   if (limits.closeStdout) ::close(1);
+  if (!limits.stdoutFile.empty()) {
+    int fd = ::open(limits.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0 || dup2(fd, 1) < 0) _exit(125);
+    ::close(fd);
+  }
   for (int sig : {SIGALRM, SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);

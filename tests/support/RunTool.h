@@ -32,6 +32,9 @@ class RunTool {
     long long fileSizeBytes = -1;      // RLIMIT_FSIZE (`ulimit -f 1` is 1024); -1 keeps it
     long long addressSpaceBytes = -1;  // RLIMIT_AS (`ulimit -v`); -1 keeps it
     bool closeStdout = false;          // start the tool with descriptor 1 closed
+    // Start the tool with descriptor 1 on this file, opened for appending, as the
+    // shell's >> does; the console then reads empty.
+    std::string stdoutFile = std::string();
     unsigned timeoutSeconds = 120;     // SIGALRM ends a tool that hangs
     // Runs the tool under this user and group id (the test must be root); -1
     // keeps the test's own.
