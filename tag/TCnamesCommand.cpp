@@ -200,13 +200,16 @@ bool TCnamesCommand::outputsAreNoSources() const {
   return true;
 }
 
-// The objects of one jmold run, with the output and tag texts left in memory.
+// The objects of one jmold run; only the rename tables and the files read are
+// kept, the output and tag lines only counted.
 bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
                              TCdepfile* depfile) const {
   TCdefTable macros;
   for (const char* text : defines_) TCrunSetup::define(text, &macros);
   TCobjText input;
   TCoutText output, tag;
+  output.discard();
+  tag.discard();
   TCdefTable enums;
   TCrenameTable functions, variables;
   if (!input.open(source)) {
