@@ -157,13 +157,16 @@ int TCfile::open(const char* path, Access access) {
 
 int TCfile::openForSave(const char* path, bool replaceOnly) {
   if (!*path) return 0;  // no file has an empty name
-  // A name of one of the process's open descriptors (/dev/stdout, /dev/fd/3) is
+  // A name of a descriptor the run was started with (/dev/stdout, /dev/fd/3) is
   // written through that descriptor, as the console is: replaced or opened again
   // with O_TRUNC, a file behind it would lose what the run and the shell wrote
   // to it before (all of it when it was opened for appending), and the console
-  // text after the save would go to a file no longer there.
+  // text after the save would go to a file no longer there. The tool's own
+  // descriptors are all close-on-exec, which no inherited one is that a name
+  // can mean.
   int named = descriptorNamed(path);
-  if (named >= 0 && fcntl(named, F_GETFD) >= 0) return replaceOnly ? 0 : openDescriptor(named, path);
+  int flags = named >= 0 ? fcntl(named, F_GETFD) : -1;
+  if (flags >= 0 && !(flags & FD_CLOEXEC)) return replaceOnly ? 0 : openDescriptor(named, path);
   struct stat st;
   if (stat(path, &st) == 0) {
     // Devices, FIFOs, pipes and sockets cannot be replaced: write to them directly.
