@@ -42,7 +42,7 @@ int TCdepfile::add(std::string_view name) {
   return 1;
 }
 
-int TCdepfile::render(std::string_view target, std::string* out) const {
+int TCdepfile::render(std::string_view target, std::string* out, EmptyRules rules) const {
   if (hasLineBreak(target)) return 0;
   appendEscaped(target, out);
   out->push_back(':');
@@ -51,7 +51,7 @@ int TCdepfile::render(std::string_view target, std::string* out) const {
     appendEscaped(name, out);
   }
   out->push_back('\n');
-  for (size_t i = 1; i < names_.size(); ++i) {
+  for (size_t i = rules == EmptyRules::Every ? 0 : 1; i < names_.size(); ++i) {
     appendEscaped(names_[i], out);
     out->append(":\n");
   }

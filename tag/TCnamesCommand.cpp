@@ -135,7 +135,8 @@ int TCnamesCommand::run(int argc, char** argv) {
     }
     // Both are made before either is written, so a failure writes nothing.
     std::string rules;
-    if (depfile_ && !depfile.render(namesFile_, &rules)) {
+    // The sources are the rule's own list: one removed must not stop make.
+    if (depfile_ && !depfile.render(namesFile_, &rules, TCdepfile::EmptyRules::Every)) {
       std::fprintf(stderr, kMsgLineBreak, namesFile_);
       return 1;
     }

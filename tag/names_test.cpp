@@ -91,8 +91,12 @@ TEST_F(NamesTest, SameBytesWhateverTheOrderOfTheSources) {
 
 TEST_F(NamesTest, DepfileNamesEverySourceAndIncludedFile) {
   ASSERT_EQ(0, names({"--depfile", "p.names.d", "-o", "p.names", "src/A.java", "src/B.java"}));
-  EXPECT_EQ("p.names: src/A.java src/B.java src/inc/b.h\nsrc/B.java:\nsrc/inc/b.h:\n",
-            tool_.read("p.names.d"));
+  // Every file gets an empty rule, the first source too: any source may be
+  // removed from the program, and make must not stop for it.
+  EXPECT_EQ(
+      "p.names: src/A.java src/B.java src/inc/b.h\n"
+      "src/A.java:\nsrc/B.java:\nsrc/inc/b.h:\n",
+      tool_.read("p.names.d"));
 }
 
 TEST_F(NamesTest, RewrittenOnlyWhenAMarkedNameChanges) {
