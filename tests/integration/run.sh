@@ -328,6 +328,28 @@ check_names_touch "make" "${mk[@]}"
 check_program "$out/java/files.txt" "$out/app.jar"
 check_type_error "make" "${mk[@]}"
 
+# A source that is removed leaves the jar and the names file, as in a clean build:
+# one without marked names changes no file that is left (only the list of sources
+# makes the jar again), one with a marked name is named in the names file's
+# depfile (whose empty rule for it keeps make going).
+printf 'package extra;\r\nclass Gone { int v = 1; }\r\n' >"$src/extra/Gone.java"
+run "${mk[@]}"
+jar tf "$out/app.jar" >"$tmp/jar.list"
+grep -qx 'extra/Gone.class' "$tmp/jar.list" || fail "make: the jar lacks the class of a new source"
+sleep 1.1  # the list of sources written again is newer than the jar
+rm "$src/extra/Gone.java"
+run "${mk[@]}"
+jar tf "$out/app.jar" >"$tmp/jar.list"
+grep -q 'extra/Gone' "$tmp/jar.list" && fail "make: the jar kept the class of a removed source"
+printf 'package extra;\r\nclass Gone { int $goneSourceValue = 1; }\r\n' >"$src/extra/Gone.java"
+run "${mk[@]}"
+grep -q goneSourceValue "$out/java/program.names" || fail "make: the names file lacks a new source's name"
+rm "$src/extra/Gone.java"
+run "${mk[@]}"
+grep -q goneSourceValue "$out/java/program.names" &&
+  fail "make: the names file kept the name of a removed source"
+check_jar "$out/app.jar" expected_output.txt 3
+
 echo "== Ant macros"
 out=$tmp/ant
 antrun=(ant -noinput -f "$here/ant/build.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml"
