@@ -82,6 +82,8 @@ void TCencoding::append(std::string_view sjis, std::string* out) const {
     out->append(buffer, static_cast<size_t>(dst - buffer));
     done = sjis.size() - srcLeft;
     if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // What stands for the byte is ASCII: a stateful set shifts back first.
+    endShift(out);
     if (unconvertible_ == Unconvertible::Keep) {
       out->push_back(sjis[done++]);
     } else {
@@ -91,8 +93,18 @@ void TCencoding::append(std::string_view sjis, std::string* out) const {
       done += pair && errno == EILSEQ ? 2 : 1;
       out->push_back('?');
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
+  // Each piece ends in the set's initial state, so that it reads on its own and
+  // what is written after it (a line end, another tool's text) is ASCII again.
+  endShift(out);
+}
+
+void TCencoding::endShift(std::string* out) const {
+  char buffer[16];
+  char* dst = buffer;
+  size_t dstLeft = sizeof buffer;
+  iconv(static_cast<iconv_t>(converter_), nullptr, nullptr, &dst, &dstLeft);
+  out->append(buffer, static_cast<size_t>(dst - buffer));
 }
 
 void TCencoding::appendConsole(std::string_view text, std::string* out) const {

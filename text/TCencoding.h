@@ -39,6 +39,9 @@ class TCencoding {
   static bool isUtf8(std::string_view bytes);
 
  private:
+  // Appends what returns a stateful set to its initial state (nothing for most).
+  void endShift(std::string* out) const;
+
   void* converter_;  // the iconv descriptor, or (iconv_t)-1
   bool utf8_;        // the target set is UTF-8
   Unconvertible unconvertible_;

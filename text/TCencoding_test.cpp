@@ -30,6 +30,12 @@ const ConvertCase kConvertCases[] = {
      "\xE3\x81\x82 \xE6\x97\xA5.java\n\xE3\x81\x82"},
     // Only into UTF-8: elsewhere the same bytes are Shift-JIS like the rest.
     {"ISO-8859-1", Unconvertible::Question, true, "\xE6\x97\xA5", "??"},
+    // A stateful set ends every piece shifted back, and shifts back before what
+    // stands for a byte it cannot convert.
+    {"ISO-2022-JP", Unconvertible::Question, false, "\x93\xfa", "\x1B$BF|\x1B(B"},
+    {"ISO-2022-JP", Unconvertible::Question, false, "\x93\xfa\x80\x93\xfa",
+     "\x1B$BF|\x1B(B?\x1B$BF|\x1B(B"},
+    {"ISO-2022-JP", Unconvertible::Keep, false, "\x93\xfa\x80" "a", "\x1B$BF|\x1B(B\x80" "a"},
 };
 
 TEST(TCencodingTest, ConvertsShiftJis) {
