@@ -149,10 +149,7 @@ int TCfile::open(const char* path, Access access) {
   do {
     fd = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return 0;
-  fd_ = fd;
-  path_ = path;
-  return 1;
+  return adopt(fd, path);
 }
 
 int TCfile::openForSave(const char* path, bool replaceOnly) {
@@ -166,7 +163,9 @@ int TCfile::openForSave(const char* path, bool replaceOnly) {
   // can mean.
   int named = descriptorNamed(path);
   int flags = named >= 0 ? fcntl(named, F_GETFD) : -1;
-  if (flags >= 0 && !(flags & FD_CLOEXEC)) return replaceOnly ? 0 : openDescriptor(named, path);
+  if (flags >= 0 && !(flags & FD_CLOEXEC)) {
+    return replaceOnly ? 0 : adopt(fcntl(named, F_DUPFD_CLOEXEC, 0), path);
+  }
   struct stat st;
   if (stat(path, &st) == 0) {
     // Devices, FIFOs, pipes and sockets cannot be replaced: write to them directly.
@@ -212,15 +211,10 @@ int TCfile::openForSave(const char* path, bool replaceOnly) {
 }
 
 int TCfile::openDirect(const char* path) {
-  int fd = ::open(path, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return 0;
-  fd_ = fd;
-  path_ = path;
-  return 1;
+  return adopt(::open(path, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666), path);
 }
 
-int TCfile::openDescriptor(int named, const char* path) {
-  int fd = fcntl(named, F_DUPFD_CLOEXEC, 0);
+int TCfile::adopt(int fd, const char* path) {
   if (fd < 0) return 0;
   fd_ = fd;
   path_ = path;
@@ -229,10 +223,7 @@ int TCfile::openDescriptor(int named, const char* path) {
 
 // Written over its old bytes, so a failure part way leaves the file partly new.
 int TCfile::openInPlace(const char* path, const std::string& target) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return 0;
-  fd_ = fd;
-  path_ = path;
+  if (!adopt(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC), path)) return 0;
   inPlace_ = true;
   return 1;
 }

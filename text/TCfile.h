@@ -71,8 +71,8 @@ class TCfile {
  private:
   int openForSave(const char* path, bool replaceOnly);
   int openDirect(const char* path);
-  // Writes through a copy of the process's descriptor named, which path names.
-  int openDescriptor(int named, const char* path);
+  // Makes fd, opened for path, the file's; 0 when fd is -1 (nothing changed).
+  int adopt(int fd, const char* path);
   int openInPlace(const char* path, const std::string& target);
   void removeTemporary();
 
