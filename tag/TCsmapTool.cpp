@@ -15,8 +15,8 @@
 #include "tag/TCmapReader.h"
 #include "tag/TCsmap.h"
 #include "tag/TCtagReader.h"
-#include "tag/TCtagTool.h"
 #include "tag/TCtrace.h"
+#include "tag/TCtraceFiles.h"
 #include "text/TCfile.h"
 
 namespace {
@@ -78,9 +78,9 @@ int TCsmapTool::write(int argc, char** argv) {
 int TCsmapTool::install(int argc, char** argv) {
   if (argc < 3) return -1;
   bool listed = std::strcmp(argv[argc - 2], "--list") == 0;
-  TCtrace trace(TCtagTool::workingDir());
-  int ok = listed ? TCtagTool::addListed(&trace, argv[argc - 1])
-                  : TCtagTool::addTraced(&trace, argv[argc - 2], argv[argc - 1], nullptr);
+  TCtrace trace(TCtraceFiles::workingDir());
+  int ok = listed ? TCtraceFiles::addListed(&trace, argv[argc - 1])
+                  : TCtraceFiles::addTraced(&trace, argv[argc - 2], argv[argc - 1], nullptr);
   std::vector<std::string> classes;
   for (int i = 0; i < argc - 2; ++i) ok &= collect(argv[i], &classes);
   for (const std::string& path : classes) ok &= installOne(trace, path);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tag/TCsmap.h"
-#include "tag/TCtagTool.h"
+#include "tag/TCtraceFiles.h"
 #include "tag/TCtrace.h"
 #include "text/TChash.h"
 
@@ -48,7 +48,7 @@ class TCsmapTool {
   static int collect(const char* path, std::vector<std::string>* classes);
   static int readAll(const std::string& path, std::string* bytes);
 
-  TCsmap smap_{TCtagTool::workingDir()};  // one for the run, and its converter
+  TCsmap smap_{TCtraceFiles::workingDir()};  // one for the run, and its converter
   std::unordered_map<std::string, Map, TCbytesHash> maps_;  // by converted file and package
 };
 

@@ -3,24 +3,18 @@
 // English UTF-8: they go to build logs, not to jmold's Shift-JIS console.
 #include "tag/TCtagTool.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "tag/TCconsoleRun.h"
 #include "tag/TCdepfile.h"
-#include "tag/TCmapReader.h"
 #include "tag/TCnamesCommand.h"
 #include "tag/TCsmapTool.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
+#include "tag/TCtraceFiles.h"
 #include "tag/TCtraceRun.h"
 #include "text/TCfile.h"
-#include "text/TCobjText.h"
 
 namespace {
 
@@ -52,17 +46,6 @@ const char kUsage[] =
     "         converted file (a folder stands for the class files below it), so that\n"
     "         debuggers show the source files and lines\n";
 
-// The tab-separated fields of one line of a --list file.
-std::vector<std::string> fields(std::string_view line) {
-  std::vector<std::string> result;
-  for (size_t begin = 0;;) {
-    size_t tab = line.find('\t', begin);
-    result.emplace_back(line.substr(begin, tab == std::string_view::npos ? tab : tab - begin));
-    if (tab == std::string_view::npos) return result;
-    begin = tab + 1;
-  }
-}
-
 }  // namespace
 
 int TCtagTool::run(int argc, char** argv) {
@@ -90,10 +73,10 @@ int TCtagTool::trace(int argc, char** argv) {
   while (files < argc && std::strcmp(argv[files], "--") != 0) ++files;
   bool wraps = files < argc;
   if (files < 2 || files > 3 || (wraps && files + 1 == argc)) return usage(stderr, 1);
-  TCtrace trace(workingDir());
+  TCtrace trace(TCtraceFiles::workingDir());
   int ok = files == 2 && std::strcmp(argv[0], "--list") == 0
-               ? addListed(&trace, argv[1])
-               : addTraced(&trace, argv[0], argv[1], files == 3 ? argv[2] : nullptr);
+               ? TCtraceFiles::addListed(&trace, argv[1])
+               : TCtraceFiles::addTraced(&trace, argv[0], argv[1], files == 3 ? argv[2] : nullptr);
   // Even with a file missing the input is copied or the command run, so no
   // diagnostic is lost.
   if (!wraps) return trace.filter(stdin, stdout) && ok ? 0 : 1;
@@ -102,45 +85,6 @@ int TCtagTool::trace(int argc, char** argv) {
   // The command's failure comes first: that is what stops the build.
   if (status != 0) return status;
   return ok && written ? 0 : 1;
-}
-
-int TCtagTool::addTraced(TCtrace* trace, const char* outFile, const char* tagFile,
-                         const char* mapFile) {
-  TCtagReader tags;
-  if (!tags.load(tagFile)) {
-    std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", tagFile);
-    return 0;
-  }
-  TCmapReader map;
-  int ok = 1;
-  if (mapFile && !map.load(mapFile)) {
-    std::fprintf(stderr, "jmold-tag: cannot read map file %s\n", mapFile);
-    ok = 0;
-  }
-  trace->addFile(outFile, std::move(tags), std::move(map));
-  return ok;
-}
-
-int TCtagTool::addListed(TCtrace* trace, const char* listFile) {
-  TCobjText list;
-  if (!list.load(listFile)) {
-    std::fprintf(stderr, "jmold-tag: cannot read list file %s\n", listFile);
-    return 0;
-  }
-  int ok = 1;
-  for (long i = 0; i < list.lineCount(); ++i) {
-    if (list.lineLength(i) == 0) continue;
-    std::vector<std::string> f = fields(std::string_view(list.line(i), list.lineLength(i)));
-    if (f.size() < 2 || f.size() > 3) {
-      std::fprintf(stderr, "jmold-tag: %s:%ld: expected OUTFILE<TAB>TAGFILE[<TAB>MAPFILE]\n",
-                   listFile, i + 1);
-      ok = 0;
-      continue;
-    }
-    const char* map = f.size() == 3 ? f[2].c_str() : nullptr;
-    ok &= addTraced(trace, f[0].c_str(), f[1].c_str(), map);
-  }
-  return ok;
 }
 
 int TCtagTool::deps(int argc, char** argv) {
@@ -194,9 +138,3 @@ int TCtagTool::usage(FILE* to, int status) {
   return status;
 }
 
-std::string TCtagTool::workingDir() {
-  char* dir = getcwd(nullptr, 0);
-  std::string result(dir ? dir : "/");
-  std::free(dir);
-  return result;
-}

@@ -9,22 +9,11 @@
 #include <cstdio>
 #include <string>
 
-class TCtrace;
-
 class TCtagTool {
  public:
   // Runs the command line and returns the exit status: 0 on success, 1 on a
   // failure (after a message on standard error), for "run" jmold's own status.
   int run(int argc, char** argv);
-
-  // Loads one converted file's tag and map files into trace; 1, or 0 after a
-  // message when one could not be read (what could be read is still added).
-  static int addTraced(TCtrace* trace, const char* outFile, const char* tagFile,
-                       const char* mapFile);
-  // Loads every file a list file names, one OUTFILE<TAB>TAGFILE[<TAB>MAPFILE] a
-  // line; 1, or 0 after a message for each line or file that failed.
-  static int addListed(TCtrace* trace, const char* listFile);
-  static std::string workingDir();
 
  private:
   // Each subcommand gets the arguments after its name.

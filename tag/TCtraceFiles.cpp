@@ -1,0 +1,76 @@
+// tag/TCtraceFiles.cpp: reading the files a trace filter is given.
+#include "tag/TCtraceFiles.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tag/TCmapReader.h"
+#include "tag/TCtagReader.h"
+#include "tag/TCtrace.h"
+#include "text/TCobjText.h"
+
+namespace {
+
+// The tab-separated fields of one line of a --list file.
+std::vector<std::string> fields(std::string_view line) {
+  std::vector<std::string> result;
+  for (size_t begin = 0;;) {
+    size_t tab = line.find('\t', begin);
+    result.emplace_back(line.substr(begin, tab == std::string_view::npos ? tab : tab - begin));
+    if (tab == std::string_view::npos) return result;
+    begin = tab + 1;
+  }
+}
+
+}  // namespace
+
+int TCtraceFiles::addTraced(TCtrace* trace, const char* outFile, const char* tagFile,
+                            const char* mapFile) {
+  TCtagReader tags;
+  if (!tags.load(tagFile)) {
+    std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", tagFile);
+    return 0;
+  }
+  TCmapReader map;
+  int ok = 1;
+  if (mapFile && !map.load(mapFile)) {
+    std::fprintf(stderr, "jmold-tag: cannot read map file %s\n", mapFile);
+    ok = 0;
+  }
+  trace->addFile(outFile, std::move(tags), std::move(map));
+  return ok;
+}
+
+int TCtraceFiles::addListed(TCtrace* trace, const char* listFile) {
+  TCobjText list;
+  if (!list.load(listFile)) {
+    std::fprintf(stderr, "jmold-tag: cannot read list file %s\n", listFile);
+    return 0;
+  }
+  int ok = 1;
+  for (long i = 0; i < list.lineCount(); ++i) {
+    if (list.lineLength(i) == 0) continue;
+    std::vector<std::string> f = fields(std::string_view(list.line(i), list.lineLength(i)));
+    if (f.size() < 2 || f.size() > 3) {
+      std::fprintf(stderr, "jmold-tag: %s:%ld: expected OUTFILE<TAB>TAGFILE[<TAB>MAPFILE]\n",
+                   listFile, i + 1);
+      ok = 0;
+      continue;
+    }
+    const char* map = f.size() == 3 ? f[2].c_str() : nullptr;
+    ok &= addTraced(trace, f[0].c_str(), f[1].c_str(), map);
+  }
+  return ok;
+}
+
+std::string TCtraceFiles::workingDir() {
+  char* dir = getcwd(nullptr, 0);
+  std::string result(dir ? dir : "/");
+  std::free(dir);
+  return result;
+}

@@ -1,0 +1,25 @@
+// tag/TCtraceFiles.h: loads the tag and map files of converted files into a trace
+// filter, from the command line or from a list file, as "trace" and "smap
+// --install" both take them, and gives the working folder their names are taken
+// from.
+#ifndef JMOLD_TAG_TCTRACEFILES_H
+#define JMOLD_TAG_TCTRACEFILES_H
+
+#include <string>
+
+class TCtrace;
+
+class TCtraceFiles {
+ public:
+  // Loads one converted file's tag and map files into trace; 1, or 0 after a
+  // message when one could not be read (what could be read is still added).
+  static int addTraced(TCtrace* trace, const char* outFile, const char* tagFile,
+                       const char* mapFile);
+  // Loads every file a list file names, one OUTFILE<TAB>TAGFILE[<TAB>MAPFILE] a
+  // line; 1, or 0 after a message for each line or file that failed.
+  static int addListed(TCtrace* trace, const char* listFile);
+  // The absolute working folder; "/" when it cannot be learnt.
+  static std::string workingDir();
+};
+
+#endif  // JMOLD_TAG_TCTRACEFILES_H
