@@ -131,9 +131,6 @@ class TCconvert {
   int rawCodeAt(const unsigned char* p) const;
   int rawFrontCode() const { return rawCodeAt(raw_); }
   bool tokenGoesOn(uint32_t c) const;
-  // Whether a token starting with code c and ending where code `next` follows
-  // would take that code too (next -1: not known, so it may).
-  static bool tokenJoins(uint32_t c, int next);
   bool mayJoinRaw() const;
   bool scanRaw(Scan* scanned);
   bool hasRawBytes() const { return raw_ != rawEnd_; }
@@ -146,12 +143,6 @@ class TCconvert {
     notePendingStart();
     pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
   }
-  // Measures the literal opened at p that closes before end, in undecoded bytes
-  // (source text or replacement text made bytes); 0 when it does not close there
-  // or holds a byte that decoding would drop or a line feed (which would end an
-  // output line inside it).
-  static size_t literalLength(const unsigned char* p, const unsigned char* end);
-  size_t rawLiteralLength(const unsigned char* p) const { return literalLength(p, rawEnd_); }
   void readLiteral();
   void skipComment();
   void skipCommentText();
@@ -253,6 +244,8 @@ class TCconvert {
   // toward making the known bytes.
   bool emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse);
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
+  struct PlainBuild;
+  int plainName(const char16_t* p, uint32_t i, uint32_t end, uint32_t n, uint32_t depth, PlainBuild* build);
   void collectArguments();
   const TCdefExpansion* callPlan(const TCdefEntry* entry);
   static void planBytes(std::u16string_view value, TCdefExpansion* x);

@@ -11,9 +11,12 @@
 
 #include <cstring>
 
+#include "engine/TCbyteRules.h"
 #include "text/TCdefTable.h"
 
 namespace {
+
+using R = TCbyteRules;
 
 // How a byte of replacement text (whole characters, nothing decoding drops) starts
 // a token.
@@ -30,48 +33,39 @@ enum ClosedAction : unsigned char {
   kDropped,  // never a character of its own
 };
 
-struct ClosedTable {
-  unsigned char action[256];
-  ClosedTable() {
-    for (int b = 0; b < 256; ++b) {
-      int k = TCstring::classOf(static_cast<uint32_t>(b));
-      unsigned char a = kPass;
-      if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kGiveUp;
-      if (TCstring::isIdentifierStart(static_cast<uint32_t>(b))) a = kName;
-      if (b == '"' || b == '\'') a = kQuote;
-      if (b == '/') a = kSlash;
-      if (b == '*') a = kStar;
-      if (b == '\n') a = kLineFeed;
-      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kLead;
-      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kDropped;
-      action[b] = a;
-    }
-  }
-};
+constexpr R::Row closedRow() {
+  R::Row r{};
+  r.fill(kPass);
+  for (R::Kind k : {R::kControl, R::kHash, R::kMarker}) r[k] = kGiveUp;
+  for (R::Kind k : {R::kUpper, R::kLower, R::kUnderscore}) r[k] = kName;
+  r[R::kQuote] = kQuote;
+  r[R::kSlash] = kSlash;
+  r[R::kStar] = kStar;
+  r[R::kLineFeed] = kLineFeed;
+  r[R::kLead] = kLead;
+  r[R::kDropped] = kDropped;
+  return r;
+}
 
-const ClosedTable kClosed;
+constexpr R::Actions kClosed = R::actionsOf(closedRow());
 
 // What cutting an argument list does at a byte.
 enum ArgAction : unsigned char { kArgText, kArgOpen, kArgClose, kArgComma, kArgQuote, kArgSlash, kArgLead, kArgDropped };
 
-struct ArgTable {
-  unsigned char action[256];
-  ArgTable() {
-    for (int b = 0; b < 256; ++b) {
-      unsigned char a = kArgText;
-      if (b == '(') a = kArgOpen;
-      if (b == ')') a = kArgClose;
-      if (b == ',') a = kArgComma;
-      if (b == '"' || b == '\'') a = kArgQuote;
-      if (b == '/') a = kArgSlash;
-      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kArgLead;
-      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kArgDropped;
-      action[b] = a;
-    }
-  }
-};
+constexpr R::Row argRow() {
+  R::Row r{};
+  r.fill(kArgText);
+  r[R::kOpen] = kArgOpen;
+  r[R::kClose] = kArgClose;
+  r[R::kComma] = kArgComma;
+  r[R::kQuote] = kArgQuote;
+  r[R::kSlash] = kArgSlash;
+  r[R::kLead] = kArgLead;
+  r[R::kDropped] = kArgDropped;
+  return r;
+}
 
-const ArgTable kArg;
+constexpr R::Actions kArg = R::actionsOf(argRow());
 
 // Work and size past which an attempt gives up: the ordinary expansion then reads
 // the text with every guard, and an attempt never costs more than a bounded
@@ -124,10 +118,10 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
                        // its bytes less these, counted on the way
   int depth = 0;
   while (p < end) {
-    while (p < end && kArg.action[*p] == kArgText) ++p;
+    while (p < end && kArg.at[*p] == kArgText) ++p;
     if (p == end) break;
     const unsigned char* next = p + 1;
-    switch (kArg.action[*p]) {
+    switch (kArg.at[*p]) {
       case kArgOpen:
         ++depth;
         break;
@@ -145,14 +139,14 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
         }
         break;
       case kArgQuote: {
-        size_t n = literalLength(p, end);
+        size_t n = R::literalBytes(p, end);
         if (n == 0) return nullptr;
         pairs += static_cast<uint32_t>(n) - TCstring::countChars(reinterpret_cast<const char*>(p), n);
         next = p + n;
         break;
       }
       case kArgSlash:
-        if (next < end && (*next == '/' || *next == '*')) return nullptr;
+        if (next < end && R::opensComment('/', *next)) return nullptr;
         break;
       case kArgLead:
         if (next == end) return nullptr;
@@ -258,12 +252,12 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     const unsigned char* q = p;
     for (;;) {
       const unsigned char* run = q;
-      while (q < end && kClosed.action[*q] == kPass) ++q;
+      while (q < end && kClosed.at[*q] == kPass) ++q;
       if (q != run) lastStart = q[-1];
       if (q == end) break;
       unsigned char b = *q;
       const unsigned char* next = q + 1;
-      unsigned char a = kClosed.action[b];
+      unsigned char a = kClosed.at[b];
       if (a == kName) break;
       switch (a) {
         case kLead:
@@ -273,18 +267,18 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
           lastStart = codeAt(q);
           break;
         case kQuote: {
-          size_t n = literalLength(q, end);
+          size_t n = R::literalBytes(q, end);
           if (n == 0) return false;
           next = q + n;
           lastStart = b;
           break;
         }
         case kSlash:
-          if (next < end && (*next == '/' || *next == '*')) return false;
+          if (next < end && R::opensComment(b, *next)) return false;
           lastStart = b;
           break;
         case kStar:
-          if (next < end && *next == '/') ++next;  // the "*/" token
+          if (next < end && R::closesComment(b, *next)) ++next;  // the "*/" token
           lastStart = b;
           break;
         case kLineFeed:
@@ -305,11 +299,10 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     }
     // A name.
     const unsigned char* name = q;
-    const unsigned char* after = q + 1;
-    while (after < end && TCstring::isNameByte(*after)) ++after;
+    const unsigned char* after = R::nameEnd(q, end);
     size_t length = static_cast<size_t>(after - name);
     // A name at the end of the text may go on into what follows it.
-    if (after == end && tokenJoins(*name, follow)) return false;
+    if (after == end && R::joins(*name, follow)) return false;
     c.pos = static_cast<size_t>(after - base);
     work += length;
     if (work > 4 * kMaxClosedBytes) return false;
@@ -330,7 +323,7 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
       int next = after < end ? static_cast<int>(codeAt(after)) : follow;
       const TCdefExpansion* x = nullptr;
       if (e->expansion || e->uses++ != 0) x = plainExpansion(e, 0);
-      if (x && !(x->lastStart != 0 && tokenJoins(x->lastStart, next))) {
+      if (x && !(x->lastStart != 0 && R::joins(x->lastStart, next))) {
         if (!count->add(x->expansions, x->codes)) return false;
         pending_.append(x->bytes);
         lastStart = x->lastStart;
@@ -353,7 +346,7 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     unsent = c.pos;
   }
   pending_.append(c.text, unsent, c.text.size() - unsent);
-  return !(lastStart != 0 && tokenJoins(lastStart, follow));
+  return !(lastStart != 0 && R::joins(lastStart, follow));
 }
 
 // The call of entry whose name ends at `after` in the raw bytes of the line, expanded

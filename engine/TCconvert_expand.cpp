@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/TCbyteRules.h"
 #include "text/TCdefTable.h"
 
 namespace {
+
+using R = TCbyteRules;
 
 // "#define()文が不正です %s :%d\n"
 const char kMsgNoParen[] = "#define()\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s :%d\n";
@@ -77,7 +80,7 @@ bool TCconvert::emitPlainExpansion(const TCdefEntry* entry, int next, bool count
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
   if (run_ + uint64_t(x->expansions) > kMaxRun || runCodes_ + x->codes > kMaxRunCodes) return false;
-  if (x->lastStart != 0 && tokenJoins(x->lastStart, next)) return false;
+  if (x->lastStart != 0 && R::joins(x->lastStart, next)) return false;
   run_ += x->expansions;
   runCodes_ += x->codes;
   notePendingStart();
@@ -100,24 +103,30 @@ void appendNarrow(const char16_t* p, uint32_t n, std::string* out) {
   }
 }
 
-// Where the literal opened at p[i] closes within the n codes, or 0 (also for one
-// holding a line feed, which ends an output line).
-uint32_t literalEnd(const char16_t* p, uint32_t i, uint32_t n) {
-  char16_t quote = p[i];
-  for (uint32_t j = i + 1; j < n;) {
-    char16_t d = p[j];
-    if (d == '\n') return 0;
-    if (d == '\\' && j + 1 < n && (p[j + 1] == '"' || p[j + 1] == '\'')) {
-      j += 2;
-      continue;
-    }
-    ++j;
-    if (d == quote) return j;
+// The end of the token at p[i] of a value that the token loop would only pass on,
+// or 0 at a token it acts on: control codes (line feeds too), a directive, a
+// marker, a comment, or a literal that does not close or holds a line feed.
+uint32_t plainTokenEnd(const char16_t* p, uint32_t i, uint32_t n) {
+  uint32_t c = p[i], next = i + 1 < n ? p[i + 1] : 0;
+  if (TCstring::classOf(c) == TCstring::CharControl || c == '#' || c == '$' || c == '@') return 0;
+  if (R::opensComment(c, next)) return 0;
+  if (c == '"' || c == '\'') {
+    const char16_t* close = R::literalClose(p + i + 1, p + n, c, true);
+    return close ? static_cast<uint32_t>(close - p) : 0;
   }
-  return 0;
+  if (R::closesComment(c, next)) return i + 2;
+  return static_cast<uint32_t>(R::tokenEnd(p, i, n));
 }
 
 }  // namespace
+
+// What a value read as plain text gives so far.
+struct TCconvert::PlainBuild {
+  std::string bytes;
+  uint32_t expansions = 1;
+  uint64_t codes = 0;
+  uint32_t lastStart = 0;
+};
 
 // Made once per entry and table state. While it is being made the entry already
 // holds a result that is not plain, so a value that names itself, directly or
@@ -138,53 +147,48 @@ const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_
   if (depth > kMaxPlainDepth) return nullptr;
   const char16_t* p = entry->value().data();
   uint32_t n = entry->valueLength, i = 0;
-  std::string bytes;
-  uint32_t expansions = 1, lastStart = 0;
-  uint64_t codes = n;
+  PlainBuild build;
+  build.codes = n;
   while (i < n) {
-    char16_t c = p[i];
-    uint32_t end = i + 1;
-    int k = TCstring::classOf(c);
-    if (k == TCstring::CharControl || c == '#' || c == '$' || c == '@') return nullptr;
-    if (c == '/' && end < n && (p[end] == '/' || p[end] == '*')) return nullptr;
-    if (c == '"' || c == '\'') {
-      end = literalEnd(p, i, n);
-      if (end == 0) return nullptr;
-    } else if (c == '*' && end < n && p[end] == '/') {
-      ++end;
-    } else if (TCstring::isIdentifierStart(c)) {
-      while (end < n && TCstring::isIdentifierPart(p[end])) ++end;
-      std::u16string_view name(p + i, end - i);
-      if (name == u"enum") return nullptr;
-      Definition d = definitionOf(name);
-      if (d.entry) {
-        if (!d.isEnum && d.entry->hasParams()) return nullptr;
-        const TCdefExpansion* nested = plainExpansion(d.entry, depth + 1);
-        if (!nested) return nullptr;
-        if (nested->lastStart != 0 && end < n && tokenJoins(nested->lastStart, p[end])) return nullptr;
-        bytes += nested->bytes;
-        expansions += nested->expansions;
-        codes += nested->codes;
-        // Tokens before a name end at it: only the name's own last token may join.
-        lastStart = nested->lastStart;
-        if (bytes.size() > kMaxPlainBytes || expansions > kMaxRun) return nullptr;
-        i = end;
-        continue;
-      }
-    } else if (k != TCstring::CharSymbol) {
-      while (end < n && TCstring::classOf(p[end]) == k) ++end;
+    uint32_t end = plainTokenEnd(p, i, n);
+    if (end == 0) return nullptr;
+    int named = TCstring::isIdentifierStart(p[i]) ? plainName(p, i, end, n, depth, &build) : 0;
+    if (named < 0) return nullptr;
+    if (named == 0) {
+      appendNarrow(p + i, end - i, &build.bytes);
+      build.lastStart = p[i];
     }
-    appendNarrow(p + i, end - i, &bytes);
-    lastStart = c;
     i = end;
-    if (bytes.size() > kMaxPlainBytes) return nullptr;
+    if (build.bytes.size() > kMaxPlainBytes) return nullptr;
   }
-  x.bytes = std::move(bytes);
-  x.expansions = expansions;
-  x.codes = codes;
-  x.lastStart = lastStart;
+  x.bytes = std::move(build.bytes);
+  x.expansions = build.expansions;
+  x.codes = build.codes;
+  x.lastStart = build.lastStart;
   x.plain = true;
   return &x;
+}
+
+// The name p[i, end) of a value being read as plain text: 0 when it names nothing
+// (it is text), 1 when its own plain expansion went into *build, -1 when the value
+// is not plain.
+int TCconvert::plainName(const char16_t* p, uint32_t i, uint32_t end, uint32_t n, uint32_t depth,
+                         PlainBuild* build) {
+  std::u16string_view name(p + i, end - i);
+  if (name == u"enum") return -1;
+  Definition d = definitionOf(name);
+  if (!d.entry) return 0;
+  if (!d.isEnum && d.entry->hasParams()) return -1;
+  const TCdefExpansion* nested = plainExpansion(d.entry, depth + 1);
+  if (!nested) return -1;
+  if (nested->lastStart != 0 && end < n && R::joins(nested->lastStart, p[end])) return -1;
+  build->bytes += nested->bytes;
+  build->expansions += nested->expansions;
+  build->codes += nested->codes;
+  // Tokens before a name end at it: only the name's own last token may join.
+  build->lastStart = nested->lastStart;
+  if (build->bytes.size() > kMaxPlainBytes || build->expansions > kMaxRun) return -1;
+  return 1;
 }
 
 // Reads up to the ")" that closes the call. Commas and parentheses nested inside
@@ -267,11 +271,11 @@ bool TCconvert::collectRawArguments(int* depth) {
       }
       if (b == ')') --*depth;
     } else if (b == '"' || b == '\'') {
-      size_t n = rawLiteralLength(p);
+      size_t n = R::literalBytes(p, end);
       if (n == 0) break;
       next = p + n;
     } else if (b == '/') {
-      if (next < end && (*next == '/' || *next == '*' || TCstring::isDroppedByte(*next))) break;
+      if (next < end && (R::opensComment(b, *next) || TCstring::isDroppedByte(*next))) break;
     } else if (TCstring::isLeadByte(b) && next < end) {
       ++next;
     }
@@ -325,7 +329,7 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
       continue;
     }
     uint32_t begin = i;
-    while (i < n && TCstring::isIdentifierPart(p[i])) ++i;
+    i = static_cast<uint32_t>(R::tokenEnd(p, i, n));
     std::u16string_view word(p + begin, i - begin);
     size_t arg = bound;
     for (size_t k = bound; k-- > 0;) {
@@ -478,7 +482,7 @@ void TCconvert::substitute(std::u16string_view value, TCstring* result, uint64_t
       result->append(value.substr(begin, i - begin));
       continue;
     }
-    while (i < length && TCstring::isIdentifierPart(p[i])) ++i;
+    i = static_cast<uint32_t>(R::tokenEnd(p, i, length));
     const TCstring* bound = boundArgument(std::u16string_view(p + begin, i - begin));
     if (bound) {
       result->append(bound);

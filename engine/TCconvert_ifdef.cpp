@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "engine/TCbyteRules.h"
 #include "text/TCdefTable.h"
 
 // word is read before the directive reads on, so it may be the tokenizer's buffer.
@@ -44,8 +45,7 @@ namespace {
 const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end) {
   // Names are ASCII: no byte from 0x80 on starts or continues one.
   if (p == end || !TCstring::isIdentifierStart(*p)) return nullptr;
-  ++p;
-  while (p < end && TCstring::isNameByte(*p)) ++p;
+  p = TCbyteRules::nameEnd(p, end);
   return p < end && TCstring::isDroppedByte(*p) ? nullptr : p;
 }
 

@@ -6,38 +6,40 @@
 
 #include <cstring>
 
+#include "engine/TCbyteRules.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
 
 namespace {
 
+using R = TCbyteRules;
+
 // What the plain-text scan does at a code up to 0xFF.
 enum PlainAction : unsigned char { kStop, kIdent, kSymbol, kSlash, kStar, kRun };
 
-// One table for the token loop, one for the arguments of a macro call, where names
-// are not looked up and only parentheses, commas, literals and comments matter.
-struct PlainTable {
-  unsigned char action[2][256];
-  PlainTable() {
-    for (int c = 0; c < 256; ++c) {
-      int k = TCstring::classOf(static_cast<uint32_t>(c));
-      bool ident = TCstring::isIdentifierStart(static_cast<uint32_t>(c));
-      unsigned char a = k == TCstring::CharSymbol ? kSymbol : kRun;
-      if (ident) a = kIdent;
-      if (c == '/') a = kSlash;
-      if (c == '*') a = kStar;
-      if (c == '"' || c == '\'') a = kStop;
-      action[1][c] = (c == '(' || c == ')' || c == ',') ? static_cast<unsigned char>(kStop) : a;
-      if (k == TCstring::CharControl || c == '#' || c == '$' || c == '@') a = kStop;
-      action[0][c] = a;
-    }
+// In the token loop the scan stops before control codes, directives, markers and
+// literals; in the arguments of a macro call, where names are not looked up and
+// only parentheses, commas, literals and comments matter, before the first three
+// and literals.
+constexpr R::Row plainRow(bool inArguments) {
+  R::Row r{};
+  r.fill(kSymbol);
+  for (R::Kind k : {R::kControl, R::kLineFeed, R::kBlank, R::kDigit, R::kKana}) r[k] = kRun;
+  for (R::Kind k : {R::kUpper, R::kLower, R::kUnderscore}) r[k] = kIdent;
+  r[R::kQuote] = kStop;
+  r[R::kSlash] = kSlash;
+  r[R::kStar] = kStar;
+  if (inArguments) {
+    for (R::Kind k : {R::kOpen, R::kClose, R::kComma}) r[k] = kStop;
+  } else {
+    for (R::Kind k : {R::kControl, R::kLineFeed, R::kHash, R::kMarker}) r[k] = kStop;
   }
-};
+  return r;
+}
 
-const PlainTable kPlain;
+constexpr R::Actions kPlain[2] = {R::actionsOf(plainRow(false)), R::actionsOf(plainRow(true))};
 
-// What the raw-byte scan does at a byte of undecoded Shift-JIS source text; the
-// lead and dropped bytes are those of TCstring::kByteTable, which decoding uses.
+// What the raw-byte scan does at a byte of undecoded Shift-JIS source text.
 enum RawAction : unsigned char {
   kRawPlain,    // one byte that is a token of its own or part of a run
   kRawStop,     // control codes, #, $, @, and bytes decoding drops: the tokenizer decides
@@ -48,25 +50,19 @@ enum RawAction : unsigned char {
   kRawStar,
 };
 
-struct RawTable {
-  unsigned char action[256];
-  RawTable() {
-    for (int b = 0; b < 256; ++b) {
-      int k = TCstring::classOf(static_cast<uint32_t>(b));
-      unsigned char a = kRawPlain;
-      if (k == TCstring::CharControl || b == '#' || b == '$' || b == '@') a = kRawStop;
-      if (TCstring::isDroppedByte(static_cast<unsigned char>(b))) a = kRawStop;
-      if (TCstring::isLeadByte(static_cast<unsigned char>(b))) a = kRawLead;
-      if (b == '_' || k == TCstring::CharUpper || k == TCstring::CharLower) a = kRawIdent;
-      if (b == '"' || b == '\'') a = kRawQuote;
-      if (b == '/') a = kRawSlash;
-      if (b == '*') a = kRawStar;
-      action[b] = a;
-    }
-  }
-};
+constexpr R::Row rawRow() {
+  R::Row r{};
+  r.fill(kRawPlain);
+  for (R::Kind k : {R::kControl, R::kLineFeed, R::kHash, R::kMarker, R::kDropped}) r[k] = kRawStop;
+  for (R::Kind k : {R::kUpper, R::kLower, R::kUnderscore}) r[k] = kRawIdent;
+  r[R::kLead] = kRawLead;
+  r[R::kQuote] = kRawQuote;
+  r[R::kSlash] = kRawSlash;
+  r[R::kStar] = kRawStar;
+  return r;
+}
 
-const RawTable kRaw;
+constexpr R::Actions kRaw = R::actionsOf(rawRow());
 
 // Bytes that decoding drops: the codes around one meet, so a name or a "/" or "*"
 // before one is left to the tokenizer.
@@ -78,23 +74,19 @@ bool isDropped(unsigned char b) { return TCstring::isDroppedByte(b); }
 // whatever it is, as decoding does.
 enum SkipAction : unsigned char { kSkipOne, kSkipLead, kSkipStop, kSkipSlash, kSkipStar, kSkipQuote, kSkipHash };
 
-struct SkipTable {
-  unsigned char action[256];
-  SkipTable() {
-    for (int b = 0; b < 256; ++b) {
-      char byte = static_cast<char>(b);
-      int bytes = TCstring::charBytes(&byte);
-      unsigned char a = bytes == 2 ? kSkipLead : bytes == 0 ? kSkipStop : kSkipOne;
-      if (b == '/') a = kSkipSlash;
-      if (b == '*') a = kSkipStar;
-      if (b == '"' || b == '\'') a = kSkipQuote;
-      if (b == '#') a = kSkipHash;
-      action[b] = a;
-    }
-  }
-};
+constexpr R::Row skipRow() {
+  R::Row r{};
+  r.fill(kSkipOne);
+  r[R::kLead] = kSkipLead;
+  r[R::kDropped] = kSkipStop;
+  r[R::kSlash] = kSkipSlash;
+  r[R::kStar] = kSkipStar;
+  r[R::kQuote] = kSkipQuote;
+  r[R::kHash] = kSkipHash;
+  return r;
+}
 
-const SkipTable kSkip;
+constexpr R::Actions kSkip = R::actionsOf(skipRow());
 
 // The first byte from p, in a taken line, that is not a blank: eight bytes a step,
 // which the line's ending 0 and the readable bytes after it allow. Most lines
@@ -112,6 +104,62 @@ const unsigned char* skipBlanks(const unsigned char* p) {
   while (*p == ' ') ++p;
   return p;
 #endif
+}
+
+// The bytes of one line from p that skipRaw drops (see there): where it stops,
+// end when the line is used up. depth as in skipRaw.
+const unsigned char* skipBytes(const unsigned char* p, const unsigned char* end, uint32_t* depth) {
+  if (*p == ' ') p = skipBlanks(p);
+  while (p < end) {
+    // Most bytes are passed over: four at a time where four are left.
+    while (end - p >= 4 && !(kSkip.at[p[0]] | kSkip.at[p[1]] | kSkip.at[p[2]] | kSkip.at[p[3]])) p += 4;
+    while (p < end && kSkip.at[*p] == kSkipOne) ++p;
+    if (p == end) break;
+    const unsigned char* next = p + 1;
+    switch (kSkip.at[*p]) {
+      case kSkipOne:
+        break;
+      case kSkipLead:
+        // Text in Japanese is runs of double-byte characters: the run is passed
+        // here, each lead byte taking the byte after it.
+        if (next < end) ++next;
+        while (end - next >= 2 && kSkip.at[*next] == kSkipLead) next += 2;
+        break;
+      case kSkipStop:
+        return p;
+      case kSkipHash:
+        if (!depth) return p;
+        break;
+      case kSkipSlash:
+        if (next == end) break;
+        if (R::commentAfterSlash(*next) == R::kLineComment) return end;  // inside a block comment too
+        if (R::commentAfterSlash(*next) == R::kBlockComment) {
+          if (!depth) return p;
+          ++*depth;
+          ++next;
+        } else if (isDropped(*next)) {
+          return p;
+        }
+        break;
+      case kSkipStar:
+        if (next == end) break;
+        if (R::closesComment(*p, *next)) {
+          ++next;  // the "*/" token
+          if (depth && --*depth == 0) return next;
+        } else if (isDropped(*next)) {
+          return p;
+        }
+        break;
+      case kSkipQuote: {
+        size_t n = R::literalBytes(p, end);
+        if (n == 0) return p;
+        next = p + n;
+        break;
+      }
+    }
+    p = next;
+  }
+  return p;
 }
 
 }  // namespace
@@ -151,50 +199,19 @@ int TCconvert::rawCodeAt(const unsigned char* p) const {
 
 // Whether a token that starts with code c and reaches the end of the codes in
 // front of the raw bytes would go on into them.
-bool TCconvert::tokenGoesOn(uint32_t c) const { return tokenJoins(c, rawFrontCode()); }
-
-bool TCconvert::tokenJoins(uint32_t c, int code) {
-  if (code < 0) return true;
-  uint32_t next = static_cast<uint32_t>(code);
-  if (c == '/') return next == '/' || next == '*';
-  if (c == '*') return next == '/';
-  if (TCstring::isIdentifierStart(c)) return TCstring::isIdentifierPart(next);
-  int k = TCstring::classOf(c);
-  return k != TCstring::CharSymbol && TCstring::classOf(next) == k;
-}
+bool TCconvert::tokenGoesOn(uint32_t c) const { return R::joins(c, rawFrontCode()); }
 
 // Whether the token at the front of the line may take codes from the raw bytes
 // behind it; then they are decoded first, and the token is cut as always.
 bool TCconvert::mayJoinRaw() const {
-  uint32_t length = line_.length(), c = line_.at(0);
-  if (c == '"' || c == '\'') {
-    // The literal must close in front of the raw bytes, its escapes too.
-    for (uint32_t i = 1; i < length; ++i) {
-      uint32_t d = line_.at(i);
-      if (d == '\\') {
-        if (i + 1 == length) return true;
-        if (line_.at(i + 1) == '"' || line_.at(i + 1) == '\'') ++i;
-      } else if (d == c) {
-        return false;
-      }
-    }
-    return true;
-  }
+  const char16_t* p = line_.data();
+  uint32_t length = line_.length(), c = p[0];
+  // A literal must close in front of the raw bytes, its escapes too.
+  if (c == '"' || c == '\'') return !R::literalClose(p + 1, p + length, c, false);
   if (c == '/' || c == '*') return length == 1 && tokenGoesOn(c);
   // A name or a run reaches the end only when the last code could belong to it.
-  uint32_t back = line_.at(length - 1);
-  bool sameKind = TCstring::isIdentifierStart(c) ? TCstring::isIdentifierPart(back)
-                                                  : TCstring::classOf(back) == TCstring::classOf(c);
-  if (!sameKind) return false;
-  uint32_t n = 1;
-  if (TCstring::isIdentifierStart(c)) {
-    while (n < length && TCstring::isIdentifierPart(line_.at(n))) ++n;
-  } else if (TCstring::classOf(c) != TCstring::CharSymbol) {
-    while (n < length && TCstring::classOf(line_.at(n)) == TCstring::classOf(c)) ++n;
-  } else {
-    return false;
-  }
-  return n == length && tokenGoesOn(c);
+  if (!R::goesOn(c, p[length - 1])) return false;
+  return R::tokenEnd(p, 0, length) == length && tokenGoesOn(c);
 }
 
 // Reads the token at the front of the raw bytes without decoding the line: ASCII
@@ -207,29 +224,26 @@ bool TCconvert::scanRaw(Scan* scanned) {
   unsigned char b = *p;
   if (b >= 0x80) return false;
   const unsigned char* q = p + 1;
-  if (b == '/' && q < end && *q == '/') {
+  R::Comment comment = b == '/' && q < end ? R::commentAfterSlash(*q) : R::kNoComment;
+  if (comment == R::kLineComment) {
     raw_ = rawEnd_ = nullptr;
     return false;
   }
-  if (b == '/' && q < end && *q == '*') {
+  if (comment == R::kBlockComment) {
     raw_ = q + 1;
     if (raw_ == end) raw_ = rawEnd_ = nullptr;
     *scanned = Scan::CommentOpen;
     return true;
   }
   if (b == '"' || b == '\'') {
-    size_t n = rawLiteralLength(p);
+    size_t n = R::literalBytes(p, end);
     if (n == 0) return false;
     q = p + n;
-  } else if (b == '*' && q < end && *q == '/') {
+  } else if (q < end && R::closesComment(b, *q)) {
     ++q;  // the "*/" token
-  } else if (TCstring::isIdentifierStart(b)) {
-    while (q < end && TCstring::isNameByte(*q)) ++q;
   } else {
-    int k = TCstring::classOf(b);
-    if (k != TCstring::CharSymbol) {
-      while (q < end && *q < 0x80 && TCstring::classOf(*q) == k) ++q;
-    }
+    // An ASCII token: no byte from 0x80 on goes on it.
+    q = p + R::tokenEnd(p, 0, static_cast<size_t>(end - p));
   }
   if (q < end && isDropped(*q)) return false;
   token_.append(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
@@ -295,63 +309,7 @@ void TCconvert::skipComment() {
 // are left behind for the next.
 void TCconvert::skipRaw(uint32_t* depth) {
   for (;;) {
-    const unsigned char* p = raw_;
-    const unsigned char* end = rawEnd_;
-    if (*p == ' ') p = skipBlanks(p);
-    while (p < end) {
-      // Most bytes are passed over: four at a time where four are left.
-      while (end - p >= 4 && !(kSkip.action[p[0]] | kSkip.action[p[1]] | kSkip.action[p[2]] | kSkip.action[p[3]])) p += 4;
-      while (p < end && kSkip.action[*p] == kSkipOne) ++p;
-      if (p == end) break;
-      const unsigned char* next = p + 1;
-      switch (kSkip.action[*p]) {
-        case kSkipOne:
-          break;
-        case kSkipLead:
-          // Text in Japanese is runs of double-byte characters: the run is
-          // passed here, each lead byte taking the byte after it.
-          if (next < end) ++next;
-          while (end - next >= 2 && kSkip.action[*next] == kSkipLead) next += 2;
-          break;
-        case kSkipStop:
-          goto done;
-        case kSkipHash:
-          if (!depth) goto done;
-          break;
-        case kSkipSlash:
-          if (next == end) break;
-          if (*next == '/') {
-            next = end;  // a line comment, inside a block comment too
-          } else if (*next == '*') {
-            if (!depth) goto done;
-            ++*depth;
-            ++next;
-          } else if (isDropped(*next)) {
-            goto done;
-          }
-          break;
-        case kSkipStar:
-          if (next == end) break;
-          if (*next == '/') {
-            ++next;  // the "*/" token
-            if (depth && --*depth == 0) {
-              p = next;
-              goto done;
-            }
-          } else if (isDropped(*next)) {
-            goto done;
-          }
-          break;
-        case kSkipQuote: {
-          size_t n = rawLiteralLength(p);
-          if (n == 0) goto done;
-          next = p + n;
-          break;
-        }
-      }
-      p = next;
-    }
-  done:
+    const unsigned char* p = skipBytes(raw_, rawEnd_, depth);
     if (p != raw_) resetRun();  // every token here started in source text
     raw_ = p;
     if (raw_ != rawEnd_) return;
@@ -398,17 +356,18 @@ TCconvert::Scan TCconvert::scan() {
     }
     if (hasRawBytes() && mayJoinRaw()) materialize();
     uint32_t c = line_.at(0), next = line_.at(1);
-    if (c == '/' && next == '/') {
+    R::Comment comment = c == '/' ? R::commentAfterSlash(next) : R::kNoComment;
+    if (comment == R::kLineComment) {
       // The comment runs to the end of the line, raw bytes behind the codes too.
       line_.dropFront(line_.length());
       raw_ = rawEnd_ = nullptr;
       continue;
     }
-    if (c == '/' && next == '*') {
+    if (comment == R::kBlockComment) {
       line_.dropFront(2);
       return Scan::CommentOpen;
     }
-    if (c == '*' && next == '/') {
+    if (R::closesComment(c, next)) {
       line_.dropFront(2);
       token_.append("*/");
       return Scan::Token;
@@ -417,13 +376,7 @@ TCconvert::Scan TCconvert::scan() {
       readLiteral();
       return Scan::Token;
     }
-    int k = TCstring::classOf(c);
-    uint32_t n = 1, length = line_.length();
-    if (TCstring::isIdentifierStart(c)) {
-      while (n < length && TCstring::isIdentifierPart(line_.at(n))) ++n;
-    } else if (k != TCstring::CharSymbol) {
-      while (n < length && TCstring::classOf(line_.at(n)) == k) ++n;
-    }
+    uint32_t n = static_cast<uint32_t>(R::tokenEnd(line_.data(), 0, line_.length()));
     token_.appendSlice(line_, 0, n);
     line_.dropFront(n);
     return Scan::Token;
@@ -435,27 +388,22 @@ TCconvert::Scan TCconvert::scan() {
 // backslash before a quote escapes: "C:\\" does not close.
 void TCconvert::readLiteral() {
   uint32_t quote = line_.at(0);
-  uint32_t i = 1, from = 0;
+  uint32_t from = 1;  // where the closing quote may be: after the opening one, then
+                      // anywhere on each line taken
   for (;;) {
-    if (i >= line_.length()) {
-      token_.appendSlice(line_, from, line_.length());
-      line_.dropFront(line_.length());
-      if (!takeLine(false)) return;
-      token_.append(uint32_t('\n'));
-      i = from = 0;
-      continue;
-    }
-    uint32_t c = line_.at(i);
-    if (c == '\\' && (line_.at(i + 1) == '"' || line_.at(i + 1) == '\'')) {
-      i += 2;
-      continue;
-    }
-    ++i;
-    if (c == quote) {
-      token_.appendSlice(line_, from, i);
-      line_.dropFront(i);
+    const char16_t* p = line_.data();
+    const char16_t* close = R::literalClose(p + from, p + line_.length(), quote, false);
+    if (close) {
+      uint32_t n = static_cast<uint32_t>(close - p);
+      token_.appendSlice(line_, 0, n);
+      line_.dropFront(n);
       return;
     }
+    token_.appendSlice(line_, 0, line_.length());
+    line_.dropFront(line_.length());
+    if (!takeLine(false)) return;
+    token_.append(uint32_t('\n'));
+    from = 0;
   }
 }
 
@@ -466,7 +414,7 @@ void TCconvert::readLiteral() {
 // a control code, "enum" or a name to expand. Returns the codes measured and sets
 // *last to where the last of those tokens starts.
 uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop) const {
-  const unsigned char* action = kPlain.action[inArguments ? 1 : 0];
+  const unsigned char* action = kPlain[inArguments ? 1 : 0].at;
   const char16_t* p = line_.data();
   uint32_t length = line_.length(), i = 0;
   bool lookUp = !inArguments && (macros_->count() != 0 || enums_->count() != 0);
@@ -476,13 +424,13 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
     uint32_t c = p[i];
     uint32_t end = i + 1;
     if (c > 0xFF) {
-      while (end < length && p[end] > 0xFF) ++end;
+      end = static_cast<uint32_t>(R::tokenEnd(p, i, length));
     } else {
       switch (action[c]) {
         case kStop:
           return i;
         case kIdent: {
-          while (end < length && p[end] <= 0xFF && TCstring::isNameByte(static_cast<unsigned char>(p[end]))) ++end;
+          end = static_cast<uint32_t>(R::tokenEnd(p, i, length));
           if (end == length && straddles && tokenGoesOn(c)) return i;
           if (inArguments) break;
           std::u16string_view name(p + i, end - i);
@@ -497,16 +445,14 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
           break;
         }
         case kSlash:
-          if (end < length && (p[end] == '/' || p[end] == '*')) return i;
+          if (end < length && R::opensComment(c, p[end])) return i;
           break;
         case kStar:
-          if (end < length && p[end] == '/') ++end;  // the "*/" token
+          if (end < length && R::closesComment(c, p[end])) ++end;  // the "*/" token
           break;
-        case kRun: {
-          unsigned char k = TCstring::kClassTable[c];
-          while (end < length && p[end] <= 0xFF && TCstring::kClassTable[p[end]] == k) ++end;
+        case kRun:
+          end = static_cast<uint32_t>(R::tokenEnd(p, i, length));
           break;
-        }
         default:
           break;
       }
@@ -555,12 +501,12 @@ void TCconvert::emitRawPlainText(Definition* stop) {
     while (p < end) {
       // The common case, four bytes at a time: the bytes after the line are
       // readable, and a step that would reach them holds the 0 that stops it.
-      while (!(kRaw.action[p[0]] | kRaw.action[p[1]] | kRaw.action[p[2]] | kRaw.action[p[3]])) p += 4;
-      while (kRaw.action[*p] == kRawPlain) ++p;
+      while (!(kRaw.at[p[0]] | kRaw.at[p[1]] | kRaw.at[p[2]] | kRaw.at[p[3]])) p += 4;
+      while (kRaw.at[*p] == kRawPlain) ++p;
       if (p == end) break;
       unsigned char b = *p;
       const unsigned char* next = p + 1;
-      switch (kRaw.action[b]) {
+      switch (kRaw.at[b]) {
         case kRawStop:
           goto done;
         case kRawPlain:
@@ -569,7 +515,7 @@ void TCconvert::emitRawPlainText(Definition* stop) {
           if (next < end) ++next;
           break;
         case kRawIdent: {
-          while (TCstring::isNameByte(*next)) ++next;
+          next = R::nameEnd(p);
           if (isDropped(*next)) goto done;
           const char* name = reinterpret_cast<const char*>(p);
           size_t n = static_cast<size_t>(next - p);
@@ -600,22 +546,22 @@ void TCconvert::emitRawPlainText(Definition* stop) {
           goto done;
         }
         case kRawQuote: {
-          size_t n = rawLiteralLength(p);
+          size_t n = R::literalBytes(p, end);
           if (n == 0) goto done;
           next = p + n;
           break;
         }
         case kRawSlash:
           if (next < end && isDropped(*next)) goto done;
-          if (next < end && *next == '/') {
+          if (next < end && R::commentAfterSlash(*next) == R::kLineComment) {
             comment = true;
             goto done;
           }
-          if (next < end && *next == '*') goto done;
+          if (next < end && R::commentAfterSlash(*next) == R::kBlockComment) goto done;
           break;
         case kRawStar:
           if (next < end && isDropped(*next)) goto done;
-          if (next < end && *next == '/') ++next;  // the "*/" token
+          if (next < end && R::closesComment(b, *next)) ++next;  // the "*/" token
           break;
       }
       p = next;
@@ -655,24 +601,4 @@ void TCconvert::emitRawPlainText(Definition* stop) {
     marker_ = true;
     emitLineBreak(Break::Marker);
   }
-}
-
-size_t TCconvert::literalLength(const unsigned char* p, const unsigned char* end) {
-  unsigned char quote = *p;
-  const unsigned char* q = p + 1;
-  while (q < end) {
-    unsigned char b = *q;
-    if (b == '\\' && q + 1 < end && (q[1] == '"' || q[1] == '\'')) {
-      q += 2;
-    } else if (kRaw.action[b] == kRawLead) {
-      if (q + 1 >= end) return 0;  // a lone lead byte: leave it to the tokenizer
-      q += 2;
-    } else if (isDropped(b) || b == '\n') {
-      return 0;
-    } else {
-      ++q;
-      if (b == quote) return static_cast<size_t>(q - p);
-    }
-  }
-  return 0;
 }
