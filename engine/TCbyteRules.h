@@ -176,24 +176,31 @@ class TCbyteRules {
   // a lead byte takes the byte after it whatever it is.
   template <typename Code>
   static const Code* literalClose(const Code* p, const Code* end, uint32_t quote, bool lineFeedFails) {
-    while (p < end) {
+    constexpr bool kBytes = sizeof(Code) == 1;
+    for (; p < end; ++p) {
       uint32_t c = *p;
-      if (c == '\\' && p + 1 < end && escapes(c, p[1])) {
-        p += 2;
-        continue;
+      switch (c > 0xFF ? kSymbol : kKinds[c]) {
+        case kBackslash:
+          if (p + 1 < end && escapes(c, p[1])) ++p;
+          break;
+        case kQuote:
+          if (c == quote) return p + 1;
+          break;
+        case kLineFeed:
+          if (lineFeedFails) return nullptr;
+          break;
+        case kLead:
+          if (kBytes) {
+            if (p + 1 >= end) return nullptr;
+            ++p;
+          }
+          break;
+        case kDropped:
+          if (kBytes) return nullptr;
+          break;
+        default:
+          break;
       }
-      if constexpr (sizeof(Code) == 1) {
-        Kind k = kKinds[c];
-        if (k == kLead) {
-          if (p + 1 >= end) return nullptr;
-          p += 2;
-          continue;
-        }
-        if (k == kDropped) return nullptr;
-      }
-      if (c == '\n' && lineFeedFails) return nullptr;
-      ++p;
-      if (c == quote) return p;
     }
     return nullptr;
   }

@@ -11,11 +11,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/TCbyteRules.h"
+#include "engine/TCexpansionGuard.h"
+#include "engine/TClineSink.h"
+#include "engine/TCsourceCursor.h"
 #include "text/TCdefTable.h"
 #include "text/TChash.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
 #include "text/TCstring.h"
+
+// The steps of a byte loop that is split into named steps for reading, but must
+// run as one loop: a call per line costs more than a tenth of the work of a line.
+#if defined(__GNUC__)
+#define JMOLD_STEP __attribute__((always_inline)) inline
+#else
+#define JMOLD_STEP inline
+#endif
 
 class TCrenameTable;
 class TCloader;
@@ -32,10 +44,9 @@ class TCconvert {
   static constexpr uint32_t CondElse = 0x1000000;
   static constexpr uint32_t CondKindMask = 0xFF0000;
 
-  // Guards against macros that expand without end: expansions in a row that make
-  // no progress through the source, and the codes they put in front of the line.
-  static constexpr uint32_t kMaxRun = 100000;
-  static constexpr uint64_t kMaxRunCodes = 16777216;
+  // The guards against macros that expand without end (TCexpansionGuard).
+  static constexpr uint32_t kMaxRun = TCexpansionGuard::kMaxRun;
+  static constexpr uint64_t kMaxRunCodes = TCexpansionGuard::kMaxRunCodes;
   // The input file is level 0; a nested include past this level is refused.
   static constexpr int kMaxIncludeDepth = 200;
   // Inclusions in one run, and the codes they load in all, past which #include
@@ -58,14 +69,14 @@ class TCconvert {
   // one by one (no raw or decoded plain-text runs, no comment text dropped in one
   // step, lines decoded when taken), which must give the same bytes, messages and
   // result as the fast paths. Files included from here follow the setting.
-  void setFastPaths(bool on) { fastPaths_ = on; }
+  void setFastPaths(bool on) { src_.setFastPaths(on); }
 
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
   bool run();
   // Appends text to the pending output and completes every line it ends. Its line
   // feeds are read from the current line, or lie inside it when it is a literal.
-  void emit(const TCstring& text);
+  void emit(const TCstring& text) { out_.emit(text); }
   // The next token: "\n" whenever a new line is taken, empty at the end of the
   // input. The reference stays valid until the next call.
   const TCstring& nextToken();
@@ -99,53 +110,45 @@ class TCconvert {
   // refuses the name.
   bool renameMarked(TCstring* tokenizerBuffer);
 
-  int lineNumber() const { return lineNumber_; }
+  int lineNumber() const { return src_.lineNumber(); }
 
  private:
   enum class Scan { Token, End, CommentOpen };
+  using Break = TClineSink::Break;
 
-  // Tokenizer pieces.
+  // The code path of the tokenizer (engine/TCconvert_tokenizer.cpp): tokens cut
+  // from the codes of the line, comments skipped token by token.
   Scan scan();
-  // Takes the next source line. Taken raw, its bytes are read as bytes wherever
-  // the scans can (plain text, ASCII tokens, comments, inactive sections, call
-  // arguments) and decoded only where a rule needs the codes (see materialize),
-  // so source text goes to the output as the bytes it was read as.
-  // A raw line is taken only once the line is used up (line_ empty), as every
-  // caller does.
-  bool takeLine(bool raw) { return raw ? takeRawLine() : takeDecodedLine(); }
-  bool takeRawLine() {
-    const char* text;
-    size_t bytes;
-    if (!input_->takeFirstLine(&text, &bytes)) return false;
-    raw_ = reinterpret_cast<const unsigned char*>(text);  // valid until the next line
-    rawEnd_ = raw_ + bytes;
-    ++lineNumber_;
-    srcLen_ = 0;  // a new source line: expansions from here on make progress again
-    resetRun();
-    return true;
-  }
-  bool takeDecodedLine();
-  void materialize();
-  // The code the raw bytes from p decode to first (p before rawEnd_), -1 when a
-  // byte decoding drops comes first.
-  int rawCodeAt(const unsigned char* p) const;
-  int rawFrontCode() const { return rawCodeAt(raw_); }
-  bool tokenGoesOn(uint32_t c) const;
-  bool mayJoinRaw() const;
-  bool scanRaw(Scan* scanned);
-  bool hasRawBytes() const { return raw_ != rawEnd_; }
-  // Emits the plain text of the raw bytes, line after line while lines are used
-  // up; stops before what the token loop must read (a stop name in *stop).
-  void emitRawPlainText(Definition* stop);
-  // Emits the raw bytes from raw_ up to p (raw_ is left where it is).
-  void emitRawBytes(const unsigned char* p) {
-    if (p == raw_) return;
-    notePendingStart();
-    pending_.append(reinterpret_cast<const char*>(raw_), static_cast<size_t>(p - raw_));
-  }
   void readLiteral();
   void skipComment();
   void skipCommentText();
+  // Whether the token at the front of the codes may take codes from the raw bytes
+  // behind it; then they are decoded first, and the token is cut as always.
+  bool mayJoinRaw() const;
+  // Whether a token that starts with code c and reaches the end of the codes in
+  // front of the raw bytes would go on into them.
+  bool tokenGoesOn(uint32_t c) const { return TCbyteRules::joins(c, src_.rawFrontCode()); }
+
+  // The raw path (engine/TCconvert_raw.cpp): source bytes read as bytes, as early
+  // exits of the tokenizer that give what it would give.
+  // Reads the token at the front of the raw bytes without decoding the line: ASCII
+  // tokens and literals that close on the line, when no byte decoding drops follows
+  // them. false when the line must be decoded to cut the token (the raw bytes are
+  // then untouched) and when a line comment ends the line (they are then used up).
+  bool scanRaw(Scan* scanned);
+  // Emits the plain text of the raw bytes, line after line while lines are used
+  // up; stops before what the token loop must read (a stop name in *stop).
+  void emitRawPlainText(Definition* stop);
+  enum class RawStop;
+  struct RawScan;
+  JMOLD_STEP RawStop scanRawPlain(RawScan* scan) const;
+  JMOLD_STEP bool rawName(RawScan* scan);
+  JMOLD_STEP bool endRawLine(bool usedUp, const unsigned char* p);
+  // Emits the raw bytes from the front up to p (the front stays where it is).
+  void emitRawBytes(const unsigned char* p) {
+    const unsigned char* from = src_.raw();
+    if (p != from) out_.appendBytes(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
+  }
   void skipRaw(uint32_t* depth);
 
   // Token loop pieces.
@@ -156,7 +159,6 @@ class TCconvert {
   bool emitKnownName(const TCdefEntry* entry);
   // stop, when given, receives the definition of the name the scan stopped at.
   uint32_t scanPlain(bool inArguments, uint32_t* last, Definition* stop) const;
-  void takePlain(uint32_t n, uint32_t last);
   // The name's definition, enum constants first; an empty one when undefined.
   Definition definitionOf(std::u16string_view name) const;
   // The same for a name of n ASCII bytes, from the scans of bytes; enums false
@@ -168,55 +170,8 @@ class TCconvert {
     if (!d.entry) d.entry = macros_->entryAscii(name, n);
     return d;
   }
-  // Where the number of a completed output line comes from.
-  enum class Break {
-    Marker,   // a new source line was taken: the line just finished
-    End,      // the end of the input: the last line itself
-    Literal,  // inside a literal continued over lines: the line just finished
-    Text,     // read from the current line (replacement text): where the output
-              // line began, so every line of a multi-line macro names its use
-  };
-  void emitEnd();
-  void emitLineBreak(Break kind);
-  // emit() for the text of renameMarked, whose line feeds are of the kinds it noted.
-  void emitRenamed(const TCstring& text);
-  static Break breakOf(const TCstring& token) {
-    uint32_t first = token.at(0);
-    return first == '"' || first == '\'' ? Break::Literal : Break::Text;
-  }
-  void appendPending(const TCstring& text);
+  // Notes the kinds of the line feeds in a token of a renamed name's tail.
   void noteBreaks(const TCstring& token);
-  // Completes the lines ended by the line feeds from offset from on: all of one
-  // kind, or of the kinds in *kinds, one per line feed.
-  void completeLines(size_t from, Break kind, const std::vector<Break>* kinds = nullptr);
-  // Call before appending to the pending output: remembers the line an output
-  // line begins on.
-  void notePendingStart() {
-    if (pending_.empty()) pendingLine_ = lineNumber_;
-  }
-  // The tag line of an output line from line n of this text. Most number the
-  // line after the last one: its digits are counted up in place.
-  void appendTagLine(int n) {
-    if (n > 1 && n - 1 == tagNumber_ && countUpTag()) {
-      tagNumber_ = n;
-      tag_->appendLine(tagLine_.data(), tagLine_.size());
-      return;
-    }
-    appendNumberedTagLine(n);
-  }
-  // Adds one to the number ending the last tag line; false (digits then
-  // unspecified) when each was a nine and the number needs one digit more.
-  bool countUpTag() {
-    char* first = tagLine_.data() + tagPrefixLength_ + 1;
-    char* p = tagLine_.data() + tagLine_.size() - 1;
-    while (*p == '9') {
-      if (p == first) return false;
-      *p-- = '0';
-    }
-    ++*p;
-    return true;
-  }
-  void appendNumberedTagLine(int n);
   // nextToken() for the loop, which may act on the buffer in place.
   TCstring& nextTokenForLoop() {
     nextToken();
@@ -225,18 +180,11 @@ class TCconvert {
   void printAt(const char* format) const;
   bool refuseFixed(const TCrenameTable& table, const TCstring& name) const;
 
-  // Counts one expansion that puts `codes` codes in front of the line; false (with
-  // its message) when a runaway guard stops the conversion.
-  bool countExpansion(uint32_t codes);
-  // Adds codes to the size guard of the current run; false (with its message)
-  // past the limit.
-  bool countRunCodes(uint64_t codes);
-  // false (with the size guard's message) when codes is past the size guard's
-  // limit; counts nothing. For text that is built rather than put in front.
-  bool withinRunLimit(uint64_t codes) const;
-  void resetRun() {
-    run_ = 0;
-    runCodes_ = 0;
+  // The guard's operations, with this file and line for their messages.
+  bool countExpansion(uint32_t codes) { return guard_.count(codes, *src_.input(), src_.lineNumber()); }
+  bool countRunCodes(uint64_t codes) { return guard_.addCodes(codes, *src_.input(), src_.lineNumber()); }
+  bool withinRunLimit(uint64_t codes) const {
+    return TCexpansionGuard::within(codes, *src_.input(), src_.lineNumber());
   }
   // Emits the known expansion of a definition without parameters in one step
   // when nothing can tell the difference from expanding it token by token.
@@ -267,34 +215,26 @@ class TCconvert {
     uint32_t length;
     uint32_t codes;
   };
-  // Expansions and codes an attempt has counted, on top of the run's counts.
-  struct ClosedCount {
-    struct {
-      uint64_t expansions = 0;
-      uint64_t codes = 0;
-    } base;
-    uint64_t expansions = 0;
-    uint64_t codes = 0;
-    // Counts more; false once the run's guards would stop it.
-    bool add(uint64_t moreExpansions, uint64_t moreCodes);
-  };
+  using ClosedCount = TCexpansionGuard::Attempt;
   static bool narrowExactly(std::u16string_view value, std::string* out);
   const unsigned char* closedArguments(const unsigned char* p, const unsigned char* end);
   bool closedCall(const TCdefEntry* entry, ClosedCount* count);
   void closedPrepend(const char* bytes, size_t n);
   bool expandClosed(int follow, ClosedCount* count, bool* lineFeeds);
+  struct ClosedRead;
+  JMOLD_STEP bool closedName(const unsigned char* q, int follow, ClosedCount* count, ClosedRead* r);
   bool emitClosedCall(const TCdefEntry* entry, const unsigned char* after);
 
-  TCobjText* input_;
-  TCoutText* output_;
-  TCoutText* tag_;
+  // The guard first: the cursor restarts it, and the sink reads the cursor.
+  TCexpansionGuard guard_;
+  TCsourceCursor src_;
+  TClineSink out_;
   TCdefTable* macros_;
   TCdefTable* enums_;
   TCrenameTable* funcRenames_;
   TCrenameTable* varRenames_;
   TCloader* loader_ = nullptr;
   int depth_ = 0;  // include nesting level of this context
-  bool fastPaths_ = true;
   // What the inclusions of the whole run have cost; a nested context shares its
   // parent's.
   struct IncludeTotals {
@@ -303,28 +243,13 @@ class TCconvert {
   };
   IncludeTotals ownTotals_;
   IncludeTotals* totals_ = &ownTotals_;
-
-  TCstring line_;
-  // Undecoded bytes of the current source line, after the codes in line_. The
-  // codes in front of them are replacement text; a token that would reach from
-  // the codes into the bytes has the bytes decoded first (see mayJoinRaw). The
-  // byte at rawEnd_ is the 0 that ends every line an input text hands out.
-  const unsigned char* raw_ = nullptr;
-  const unsigned char* rawEnd_ = nullptr;
   TCstring token_;
-  std::string pending_;   // emitted text not yet ended by a line feed, as bytes
-  // The last tag line: "name\t" (tagPrefixLength_ bytes, the front of every tag
-  // line of this text), then ":n" unless n is 0; tagNumber_ is that n when it is
-  // positive, else -1.
-  std::string tagLine_;
-  size_t tagPrefixLength_ = 0;
-  int tagNumber_ = -1;
-  int lineNumber_ = 0;
-  int pendingLine_ = 0;   // the line counter when the pending output's first code came
-  bool marker_ = false;   // the last token is the marker of a new source line
-  bool endWritten_ = false;  // the last output line went out with the input's end
-  std::vector<uint32_t> condStack_;
-  uint32_t condWord_ = CondActive;
+  // The condition word and the words saved by the open sections.
+  struct Conditions {
+    std::vector<uint32_t> stack;
+    uint32_t word = CondActive;
+  };
+  Conditions cond_;
 
   // Scratch of one macro call, kept between calls so that a call allocates
   // nothing once its buffers have grown. A parameter name bound twice keeps the
@@ -348,12 +273,6 @@ class TCconvert {
     std::string result;
   };
   ClosedScratch closed_;
-  // The kinds of the line feeds in the text of the last renameMarked, in order.
-  std::vector<Break> renameBreaks_;
-
-  uint32_t srcLen_ = 0;
-  uint32_t run_ = 0;
-  uint64_t runCodes_ = 0;
 };
 
 #endif  // JMOLD_ENGINE_TCCONVERT_H

@@ -77,6 +77,56 @@ uint32_t codeAt(const unsigned char* p) {
   return TCstring::isLeadByte(*p) ? uint32_t(p[0]) << 8 | p[1] : p[0];
 }
 
+// The plain tokens of closed text from q (whole characters, nothing decoding
+// drops): where the next name starts, or end; null at anything the token loop
+// would act on. *lastStart follows the first code of the last token passed, and
+// *lineFeeds is set at a line feed passed.
+const unsigned char* closedRun(const unsigned char* q, const unsigned char* end, uint32_t* lastStart,
+                               bool* lineFeeds) {
+  for (;;) {
+    const unsigned char* run = q;
+    while (q < end && kClosed.at[*q] == kPass) ++q;
+    if (q != run) *lastStart = q[-1];
+    if (q == end) return q;
+    unsigned char b = *q;
+    const unsigned char* next = q + 1;
+    switch (kClosed.at[b]) {
+      case kName:
+        return q;
+      case kLead:
+        next = q + 2;
+        while (next < end && TCstring::isLeadByte(*next)) next += 2;
+        if (next > end) return nullptr;
+        *lastStart = codeAt(q);
+        break;
+      case kQuote: {
+        size_t n = R::literalBytes(q, end);
+        if (n == 0) return nullptr;
+        next = q + n;
+        *lastStart = b;
+        break;
+      }
+      case kSlash:
+        if (next < end && R::opensComment(b, *next)) return nullptr;
+        *lastStart = b;
+        break;
+      case kStar:
+        if (next < end && R::closesComment(b, *next)) ++next;  // the "*/" token
+        *lastStart = b;
+        break;
+      case kLineFeed:
+        // Control codes in a row are one token; a line feed alone ends the line.
+        if (next < end && TCstring::classOf(*next) == TCstring::CharControl) return nullptr;
+        *lineFeeds = true;
+        *lastStart = b;
+        break;
+      default:
+        return nullptr;
+    }
+    q = next;
+  }
+}
+
 }  // namespace
 
 // The narrow form of a value whose codes read back as the same codes: no one-byte
@@ -210,12 +260,6 @@ bool TCconvert::closedCall(const TCdefEntry* entry, ClosedCount* count) {
   return count->add(1, codes);
 }
 
-bool TCconvert::ClosedCount::add(uint64_t expansions, uint64_t codes) {
-  this->expansions += expansions;
-  this->codes += codes;
-  return base.expansions + this->expansions <= kMaxRun && base.codes + this->codes <= kMaxRunCodes;
-}
-
 // Puts n bytes in front of the text still to read.
 void TCconvert::closedPrepend(const char* bytes, size_t n) {
   ClosedScratch& c = closed_;
@@ -231,152 +275,123 @@ void TCconvert::closedPrepend(const char* bytes, size_t n) {
   std::memcpy(&c.text[c.pos], bytes, n);
 }
 
-// Reads closed_.text from closed_.pos as the token loop reads replacement text in
-// front of text starting with the code `follow`, appending the output to pending_.
-// false when the text is not closed; pending_ may then hold part of the output.
-bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
-  ClosedScratch& c = closed_;
+// Where reading closed text stands (see expandClosed).
+struct TCconvert::ClosedRead {
   uint32_t lastStart = 0;  // first code of the last token read, 0: none may join
   size_t work = 0;
   // The text read from unsent on goes to the output as it stands (plain tokens,
   // names of nothing), appended in one piece when a defined name or the end
   // comes.
-  size_t unsent = c.pos;
-  bool enums = enums_->count() != 0;
+  size_t unsent = 0;
+  bool enums = false;
+};
+
+// Reads closed_.text from closed_.pos as the token loop reads replacement text in
+// front of text starting with the code `follow`, appending the output to the
+// pending output. false when the text is not closed; the pending output may then
+// hold part of the output.
+bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
+  ClosedScratch& c = closed_;
+  ClosedRead r;
+  r.unsent = c.pos;
+  r.enums = enums_->count() != 0;
   while (c.pos < c.text.size()) {
     const unsigned char* base = reinterpret_cast<const unsigned char*>(c.text.data());
     const unsigned char* end = base + c.text.size();
     const unsigned char* p = base + c.pos;
-    const unsigned char* from = p;
     // Plain tokens go out as they stand, up to the next name or the end.
-    const unsigned char* q = p;
-    for (;;) {
-      const unsigned char* run = q;
-      while (q < end && kClosed.at[*q] == kPass) ++q;
-      if (q != run) lastStart = q[-1];
-      if (q == end) break;
-      unsigned char b = *q;
-      const unsigned char* next = q + 1;
-      unsigned char a = kClosed.at[b];
-      if (a == kName) break;
-      switch (a) {
-        case kLead:
-          next = q + 2;
-          while (next < end && TCstring::isLeadByte(*next)) next += 2;
-          if (next > end) return false;
-          lastStart = codeAt(q);
-          break;
-        case kQuote: {
-          size_t n = R::literalBytes(q, end);
-          if (n == 0) return false;
-          next = q + n;
-          lastStart = b;
-          break;
-        }
-        case kSlash:
-          if (next < end && R::opensComment(b, *next)) return false;
-          lastStart = b;
-          break;
-        case kStar:
-          if (next < end && R::closesComment(b, *next)) ++next;  // the "*/" token
-          lastStart = b;
-          break;
-        case kLineFeed:
-          // Control codes in a row are one token; a line feed alone ends the line.
-          if (next < end && TCstring::classOf(*next) == TCstring::CharControl) return false;
-          *lineFeeds = true;
-          lastStart = b;
-          break;
-        default:
-          return false;
-      }
-      q = next;
-    }
-    work += static_cast<size_t>(q - from);
+    const unsigned char* q = closedRun(p, end, &r.lastStart, lineFeeds);
+    if (!q) return false;
+    r.work += static_cast<size_t>(q - p);
     if (q == end) {
       c.pos = c.text.size();
       break;
     }
-    // A name.
-    const unsigned char* name = q;
-    const unsigned char* after = R::nameEnd(q, end);
-    size_t length = static_cast<size_t>(after - name);
-    // A name at the end of the text may go on into what follows it.
-    if (after == end && R::joins(*name, follow)) return false;
-    c.pos = static_cast<size_t>(after - base);
-    work += length;
-    if (work > 4 * kMaxClosedBytes) return false;
-    const char* chars = reinterpret_cast<const char*>(name);
-    if (length == 4 && std::memcmp(chars, "enum", 4) == 0) return false;
-    Definition d = definitionOfAscii(chars, length, enums);
-    const TCdefEntry* e = d.entry;
-    bool isEnum = d.isEnum;
-    if (!e) {
-      lastStart = *name;
-      continue;
-    }
-    // Tokens before the name end at it, and go out before what it gives.
-    pending_.append(c.text, unsent, static_cast<size_t>(name - (base + unsent)));
-    unsent = c.pos;
-    lastStart = 0;
-    if (isEnum || !e->hasParams()) {
-      int next = after < end ? static_cast<int>(codeAt(after)) : follow;
-      const TCdefExpansion* x = nullptr;
-      if (e->expansion || e->uses++ != 0) x = plainExpansion(e, 0);
-      if (x && !(x->lastStart != 0 && R::joins(x->lastStart, next))) {
-        if (!count->add(x->expansions, x->codes)) return false;
-        pending_.append(x->bytes);
-        lastStart = x->lastStart;
-        continue;
-      }
-      c.result.clear();
-      if (!narrowExactly(e->value(), &c.result)) return false;
-      if (!count->add(1, e->valueLength)) return false;
-    } else {
-      // The next token must open the list, and the list must close in the text.
-      if (after == end || *after != '(') return false;
-      const unsigned char* close = closedArguments(after + 1, end);
-      if (!close) return false;
-      if (!closedCall(e, count)) return false;
-      c.pos = static_cast<size_t>(close - base);
-    }
-    if (c.result.size() + (c.text.size() - c.pos) > kMaxClosedBytes) return false;
-    work += c.result.size();
-    closedPrepend(c.result.data(), c.result.size());
-    unsent = c.pos;
+    if (!closedName(q, follow, count, &r)) return false;
   }
-  pending_.append(c.text, unsent, c.text.size() - unsent);
-  return !(lastStart != 0 && R::joins(lastStart, follow));
+  out_.append(c.text.data() + r.unsent, c.text.size() - r.unsent);
+  return !(r.lastStart != 0 && R::joins(r.lastStart, follow));
+}
+
+// The name at q of the closed text: passed as text when it names nothing, else
+// its known bytes go out or its expansion is put in front of the rest. false when
+// the text is not closed.
+JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, ClosedCount* count, ClosedRead* r) {
+  ClosedScratch& c = closed_;
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(c.text.data());
+  const unsigned char* end = base + c.text.size();
+  const unsigned char* after = R::nameEnd(q, end);
+  size_t length = static_cast<size_t>(after - q);
+  // A name at the end of the text may go on into what follows it.
+  if (after == end && R::joins(*q, follow)) return false;
+  c.pos = static_cast<size_t>(after - base);
+  r->work += length;
+  if (r->work > 4 * kMaxClosedBytes) return false;
+  const char* chars = reinterpret_cast<const char*>(q);
+  if (length == 4 && std::memcmp(chars, "enum", 4) == 0) return false;
+  Definition d = definitionOfAscii(chars, length, r->enums);
+  const TCdefEntry* e = d.entry;
+  if (!e) {
+    r->lastStart = *q;
+    return true;
+  }
+  // Tokens before the name end at it, and go out before what it gives.
+  out_.append(c.text.data() + r->unsent, static_cast<size_t>(q - (base + r->unsent)));
+  r->unsent = c.pos;
+  r->lastStart = 0;
+  if (d.isEnum || !e->hasParams()) {
+    int next = after < end ? static_cast<int>(codeAt(after)) : follow;
+    const TCdefExpansion* x = nullptr;
+    if (e->expansion || e->uses++ != 0) x = plainExpansion(e, 0);
+    if (x && !(x->lastStart != 0 && R::joins(x->lastStart, next))) {
+      if (!count->add(x->expansions, x->codes)) return false;
+      out_.append(x->bytes);
+      r->lastStart = x->lastStart;
+      return true;
+    }
+    c.result.clear();
+    if (!narrowExactly(e->value(), &c.result)) return false;
+    if (!count->add(1, e->valueLength)) return false;
+  } else {
+    // The next token must open the list, and the list must close in the text.
+    if (after == end || *after != '(') return false;
+    const unsigned char* close = closedArguments(after + 1, end);
+    if (!close) return false;
+    if (!closedCall(e, count)) return false;
+    c.pos = static_cast<size_t>(close - base);
+  }
+  if (c.result.size() + (c.text.size() - c.pos) > kMaxClosedBytes) return false;
+  r->work += c.result.size();
+  closedPrepend(c.result.data(), c.result.size());
+  r->unsent = c.pos;
+  return true;
 }
 
 // The call of entry whose name ends at `after` in the raw bytes of the line, expanded
 // in one step when it is closed (see above). The name is a source token, so the run
 // of expansions has started afresh. On success the raw bytes go on behind the call.
 bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* after) {
-  if (after == rawEnd_ || *after != '(') return false;
-  const unsigned char* close = closedArguments(after + 1, rawEnd_);
+  const unsigned char* rawEnd = src_.rawEnd();
+  if (after == rawEnd || *after != '(') return false;
+  const unsigned char* close = closedArguments(after + 1, rawEnd);
   if (!close) return false;
-  ClosedCount count;
-  count.base.expansions = run_;
-  count.base.codes = runCodes_;
+  ClosedCount count(guard_);
   if (!closedCall(entry, &count)) return false;
   ClosedScratch& c = closed_;
   if (c.text.size() < c.result.size() + 256) c.text.resize(c.result.size() + 256);
   c.pos = c.text.size();
   closedPrepend(c.result.data(), c.result.size());
-  int follow = close < rawEnd_ ? rawCodeAt(close) : '\n';
-  size_t from = pending_.size();
-  int pendingLine = pendingLine_;
-  notePendingStart();
+  int follow = close < rawEnd ? src_.rawCodeAt(close) : '\n';
+  size_t from = out_.size();
+  int pendingLine = out_.pendingLine();
+  out_.begin();
   bool lineFeeds = false;
   if (!expandClosed(follow, &count, &lineFeeds)) {
-    pending_.resize(from);
-    pendingLine_ = pendingLine;
+    out_.giveBack(from, pendingLine);
     return false;
   }
-  run_ += static_cast<uint32_t>(count.expansions);
-  runCodes_ += count.codes;
-  raw_ = close;
-  if (lineFeeds) completeLines(from, Break::Text);
+  count.commit(&guard_);
+  src_.setRaw(close);
+  if (lineFeeds) out_.completeLines(from, Break::Text);
   return true;
 }

@@ -34,7 +34,7 @@ bool TCconvert::enumBlock() {
     }
     uint32_t c = token.at(0);
     if (TCstring::classOf(c) == TCstring::CharControl) continue;
-    if (!(condWord_ & CondActive) && c != '#') continue;
+    if (!(cond_.word & CondActive) && c != '#') continue;
     if (c == '#') {
       // Only the conditional words act inside a block.
       conditionalDirective(nextToken());

@@ -35,12 +35,10 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   std::u16string_view value = known.entry->value();
   std::u16string_view params = known.entry->params();
   if (known.isEnum || params.empty()) {
-    int next = line_.length() != 0 ? static_cast<int>(line_.at(0))
-               : hasRawBytes()      ? rawCodeAt(raw_)
-                                    : '\n';
-    if (fastPaths_ && emitPlainExpansion(known.entry, next, true)) return Expansion::Replaced;
+    int next = src_.codes().length() != 0 ? static_cast<int>(src_.codes().at(0)) : src_.codeAfterCodes();
+    if (src_.fastPaths() && emitPlainExpansion(known.entry, next, true)) return Expansion::Replaced;
     if (!countExpansion(static_cast<uint32_t>(value.size()))) return Expansion::Failed;
-    line_.prepend(value);
+    src_.codes().prepend(value);
     return Expansion::Replaced;
   }
   // Reading the call reads no directive, so the entry stays as it is meanwhile.
@@ -52,19 +50,19 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   TCstring& result = call_.result;
   result.dropFront(result.length());
   // A plan is made from the second call on, as the known bytes are.
-  bool planned = fastPaths_ && (known.entry->expansion || known.entry->uses++ != 0);
+  bool planned = src_.fastPaths() && (known.entry->expansion || known.entry->uses++ != 0);
   if (planned) {
     const TCdefExpansion* plan = callPlan(known.entry);
     if (!checkArguments(*plan)) return Expansion::Failed;
-    substitute(value, *plan, &result, kMaxRunCodes - runCodes_);
+    substitute(value, *plan, &result, guard_.codesLeft());
   } else {
     if (!bindParameters(params)) return Expansion::Failed;
     // Substitution stops as soon as the result outgrows what the size guard still
     // allows, so a value that repeats a long argument fails before it is built.
-    substitute(value, &result, kMaxRunCodes - runCodes_);
+    substitute(value, &result, guard_.codesLeft());
   }
   if (!countExpansion(result.length())) return Expansion::Failed;
-  line_.prepend(&result);
+  src_.codes().prepend(&result);
   return Expansion::Replaced;
 }
 
@@ -79,12 +77,11 @@ bool TCconvert::emitPlainExpansion(const TCdefEntry* entry, int next, bool count
   if (!entry->expansion && (countUse ? entry->uses++ : entry->uses) == 0) return false;
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
-  if (run_ + uint64_t(x->expansions) > kMaxRun || runCodes_ + x->codes > kMaxRunCodes) return false;
+  if (!guard_.fits(x->expansions, x->codes)) return false;
   if (x->lastStart != 0 && R::joins(x->lastStart, next)) return false;
-  run_ += x->expansions;
-  runCodes_ += x->codes;
-  notePendingStart();
-  pending_.append(x->bytes);
+  guard_.add(x->expansions, x->codes);
+  out_.begin();
+  out_.append(x->bytes);
   return true;
 }
 
@@ -203,16 +200,16 @@ void TCconvert::collectArguments() {
     // Source text behind the call is read as bytes as far as it can be; what is
     // left there (a comment, a literal going on to the next line, a byte that
     // decoding drops) is decoded and read as codes.
-    if (line_.length() == 0 && hasRawBytes()) {
+    if (src_.codes().length() == 0 && src_.hasRaw()) {
       if (collectRawArguments(&depth)) return;
-      if (line_.length() == 0) materialize();
+      if (src_.codes().length() == 0) src_.materialize();
     }
     // Text that is neither a parenthesis, a comma, a literal nor a comment joins
     // the argument as it stands, without going through the tokens one by one.
-    uint32_t last = 0, plain = fastPaths_ ? scanPlain(true, &last, nullptr) : 0;
+    uint32_t last = 0, plain = src_.fastPaths() ? scanPlain(true, &last, nullptr) : 0;
     if (plain != 0) {
-      arg.appendSlice(line_, 0, plain);
-      takePlain(plain, last);
+      arg.appendSlice(src_.codes(), 0, plain);
+      src_.dropTokens(plain, last);
     }
     const TCstring& t = nextToken();
     if (t.length() == 0) return;
@@ -249,8 +246,8 @@ void TCconvert::keepArgument() {
 // line or a byte decoding drops next to a "/". true when the call's ")" was read.
 bool TCconvert::collectRawArguments(int* depth) {
   TCstring& arg = call_.arg;
-  const unsigned char* p = raw_;
-  const unsigned char* end = rawEnd_;
+  const unsigned char* p = src_.raw();
+  const unsigned char* end = src_.rawEnd();
   const unsigned char* from = p;
   bool closed = false;
   while (p < end) {
@@ -282,9 +279,7 @@ bool TCconvert::collectRawArguments(int* depth) {
     p = next;
   }
   arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
-  if (p != raw_) resetRun();  // every token here started in source text
-  raw_ = p;
-  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+  src_.passRaw(p);  // every token here started in source text
   return closed;
 }
 

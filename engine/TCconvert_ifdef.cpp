@@ -11,11 +11,11 @@
 // word is read before the directive reads on, so it may be the tokenizer's buffer.
 bool TCconvert::conditionalDirective(const TCstring& word) {
   if (word.is("endif")) {
-    condWord_ = endifDirective();
+    cond_.word = endifDirective();
   } else if (word.is("else")) {
-    condWord_ = elseDirective();
+    cond_.word = elseDirective();
   } else if (word.is("ifdef") || word.is("ifndef")) {
-    condWord_ = ifdefDirective(word.is("ifdef"));
+    cond_.word = ifdefDirective(word.is("ifdef"));
   } else {
     return false;
   }
@@ -30,8 +30,8 @@ uint32_t TCconvert::ifdefDirective(bool isIfdef) {
 }
 
 uint32_t TCconvert::ifdefWord(bool isIfdef, bool defined) {
-  uint32_t w = condWord_;
-  condStack_.push_back(w);
+  uint32_t w = cond_.word;
+  cond_.stack.push_back(w);
   uint32_t word = isIfdef ? CondIfdef : CondIfndef;
   if (!(w & CondActive)) return word | CondOuterInactive;
   if (defined == isIfdef) word |= CondActive;
@@ -56,12 +56,13 @@ const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end) {
 // tokenizer would cut them (each token read from source starts the run of
 // expansions afresh). false, nothing read, for any other directive or form.
 bool TCconvert::rawConditional() {
-  const unsigned char* end = rawEnd_;
-  const unsigned char* q = nameEnd(raw_, end);
+  const unsigned char* front = src_.raw();
+  const unsigned char* end = src_.rawEnd();
+  const unsigned char* q = nameEnd(front, end);
   if (!q) return false;
-  std::string_view word(reinterpret_cast<const char*>(raw_), static_cast<size_t>(q - raw_));
+  std::string_view word(reinterpret_cast<const char*>(front), static_cast<size_t>(q - front));
   if (word == "endif" || word == "else") {
-    condWord_ = word == "endif" ? endifDirective() : elseDirective();
+    cond_.word = word == "endif" ? endifDirective() : elseDirective();
   } else if (word == "ifdef" || word == "ifndef") {
     const unsigned char* name = q;
     while (name < end && TCstring::isBlank(*name)) ++name;
@@ -69,30 +70,29 @@ bool TCconvert::rawConditional() {
     q = nameEnd(name, end);
     if (!q) return false;
     bool defined = macros_->entryAscii(reinterpret_cast<const char*>(name), static_cast<size_t>(q - name));
-    condWord_ = ifdefWord(word == "ifdef", defined);
+    cond_.word = ifdefWord(word == "ifdef", defined);
   } else {
     return false;
   }
-  resetRun();
-  raw_ = q;
-  if (raw_ == rawEnd_) raw_ = rawEnd_ = nullptr;
+  guard_.restart();
+  src_.moveRaw(q);
   return true;
 }
 
 uint32_t TCconvert::elseDirective() {
-  uint32_t w = condWord_;
-  condStack_.push_back(w);
+  uint32_t w = cond_.word;
+  cond_.stack.push_back(w);
   if (w & CondOuterInactive) return CondElse | CondOuterInactive;
   return (w & CondActive) ? CondElse : (CondElse | CondActive);
 }
 
 uint32_t TCconvert::endifDirective() {
-  uint32_t w = condWord_;
+  uint32_t w = cond_.word;
   for (;;) {
-    if (condStack_.empty()) return CondActive;
-    uint32_t e = condStack_.back();
-    condStack_.pop_back();
-    if (w & CondKindMask) return condStack_.empty() ? CondActive : e;
+    if (cond_.stack.empty()) return CondActive;
+    uint32_t e = cond_.stack.back();
+    cond_.stack.pop_back();
+    if (w & CondKindMask) return cond_.stack.empty() ? CondActive : e;
     w = e;
   }
 }

@@ -56,44 +56,44 @@ bool TCconvert::includeDirective() {
   readIncludeName(&name);
   std::string written(name.narrow());
   TCpath path;
-  path.set(input_->name());
+  path.set(src_.input()->name());
   std::string resolved(path.resolve(written.c_str()));
   // The name begins every tag line of the file, which a line break would split
   // (a name from replacement text can hold one).
   if (written.find_first_of("\r\n") != std::string::npos) {
-    std::printf(kMsgNameWithLineBreak, input_->name(), lineNumber_, written.c_str());
+    std::printf(kMsgNameWithLineBreak, src_.input()->name(), src_.lineNumber(), written.c_str());
     return false;
   }
   if (depth_ >= kMaxIncludeDepth) {
-    std::printf(kMsgTooDeep, input_->name(), lineNumber_, written.c_str());
+    std::printf(kMsgTooDeep, src_.input()->name(), src_.lineNumber(), written.c_str());
     return false;
   }
   if (totals_->inclusions >= kMaxInclusions) {
-    std::printf(kMsgTooMany, input_->name(), lineNumber_, written.c_str());
+    std::printf(kMsgTooMany, src_.input()->name(), src_.lineNumber(), written.c_str());
     return false;
   }
   TCobjText text;
   TCloader fileSystem;
   TCloader* loader = loader_ ? loader_ : &fileSystem;
   if (!loader->load(&text, resolved.c_str())) {
-    std::printf(kMsgCannotOpen, input_->name(), lineNumber_, written.c_str());
+    std::printf(kMsgCannotOpen, src_.input()->name(), src_.lineNumber(), written.c_str());
     return false;
   }
   uint64_t codes = textCodes(text);
   ++totals_->inclusions;
   totals_->codes += codes;
   if (totals_->codes > kMaxIncludedCodes) {
-    std::printf(kMsgTooMany, input_->name(), lineNumber_, written.c_str());
+    std::printf(kMsgTooMany, src_.input()->name(), src_.lineNumber(), written.c_str());
     return false;
   }
   // An include put in front of the line by an expansion is work without progress
   // through the source: its text, and a fixed share for opening and converting a
   // file at all, count toward the size guard of the run, so a macro that includes
   // a file and then itself again stops in bounded time however small the file.
-  if (run_ > 0 && !countRunCodes(codes + kIncludeCost)) return false;
-  TCconvert nested(&text, output_, tag_, macros_, enums_, funcRenames_, varRenames_);
+  if (guard_.running() && !countRunCodes(codes + kIncludeCost)) return false;
+  TCconvert nested(&text, out_.output(), out_.tag(), macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
-  nested.fastPaths_ = fastPaths_;
+  nested.src_.setFastPaths(src_.fastPaths());
   nested.depth_ = depth_ + 1;
   nested.totals_ = totals_;
   return nested.run();

@@ -36,14 +36,14 @@ bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
   while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
   if (t->length() == 0) {
     tokenizerBuffer->dropFront(tokenizerBuffer->length());
-    renameBreaks_.clear();
+    out_.clearNoted();
     return true;
   }
   // Kept as its key: the bytes the table looks up, without a copy of the codes.
   std::string source;
   TCnameKey::encode(*t, &source);
   TCstring tail;
-  renameBreaks_.clear();
+  out_.clearNoted();
   for (;;) {
     t = &nextToken();
     tail.append(t);
@@ -69,9 +69,9 @@ bool TCconvert::refuseFixed(const TCrenameTable& table, const TCstring& name) co
   if (!fixed.empty()) {
     std::string bytes;
     TCnameKey::appendNarrow(fixed, &bytes);
-    std::printf(kMsgReservedName, input_->name(), lineNumber_, bytes.c_str());
+    std::printf(kMsgReservedName, src_.input()->name(), src_.lineNumber(), bytes.c_str());
   } else {
-    std::printf(kMsgNotInNames, input_->name(), lineNumber_, name.narrow());
+    std::printf(kMsgNotInNames, src_.input()->name(), src_.lineNumber(), name.narrow());
   }
   return false;
 }
@@ -79,13 +79,13 @@ bool TCconvert::refuseFixed(const TCrenameTable& table, const TCstring& name) co
 // The tail's line breaks keep their own kind when the loop emits it: a marker
 // names the line it ends, a line feed of replacement text the line of its use.
 void TCconvert::noteBreaks(const TCstring& t) {
-  if (marker_) {
-    renameBreaks_.push_back(Break::Marker);
+  if (src_.marker()) {
+    out_.note(Break::Marker);
     return;
   }
-  Break kind = breakOf(t);
+  Break kind = TClineSink::breakOf(t);
   for (uint32_t i = 0; i < t.length(); ++i) {
-    if (t.at(i) == '\n') renameBreaks_.push_back(kind);
+    if (t.at(i) == '\n') out_.note(kind);
   }
 }
 
@@ -98,7 +98,7 @@ int TCconvert::reservePragma(int kind) {
     if (!TCstring::isIdentifierStart(t.at(0))) continue;
     if ((kind != 2 && funcRenames_->isUsedFixedName(&t)) ||
         (kind != 1 && varRenames_->isUsedFixedName(&t))) {
-      std::printf(kMsgReservedName, input_->name(), lineNumber_, t.narrow());
+      std::printf(kMsgReservedName, src_.input()->name(), src_.lineNumber(), t.narrow());
       return 0;
     }
     if (kind != 2) funcRenames_->reserve(&t);
