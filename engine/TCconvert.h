@@ -197,17 +197,24 @@ class TCconvert {
   void collectArguments();
   const TCdefExpansion* callPlan(const TCdefEntry* entry);
   static void planBytes(std::u16string_view value, TCdefExpansion* x);
-  bool checkArguments(const TCdefExpansion& plan);
+  // The parameter list of the definition, parsed once (see TCdefExpansion).
+  const TCdefExpansion& paramsOf(const TCdefEntry* entry);
+  static const char* argumentFault(const TCdefExpansion& params, uint32_t n);
   void substitute(std::u16string_view value, const TCdefExpansion& plan, TCstring* result,
                   uint64_t limit) const;
   void keepArgument();
   bool collectRawArguments(int* depth);
-  bool bindParameters(std::u16string_view params);
-  void bind(const TCstring& name, uint32_t arg);
+  void bindParameters(const TCdefExpansion& params);
+  void bind(std::u16string_view name, uint32_t arg);
   // The argument bound to the parameter name, or null.
   const TCstring* boundArgument(std::u16string_view name) const;
   void substitute(std::u16string_view value, TCstring* result, uint64_t limit) const;
   bool readIncludeName(TCstring* name);
+  // The pieces of enumBlock (engine/TCconvert_enum.cpp).
+  struct EnumBlock;
+  bool enumSkipTo(const char* text);
+  void storeEnumConstant(EnumBlock* block);
+  bool enumValueToken(const TCstring& token, EnumBlock* block);
 
   // Closed expansions (engine/TCconvert_closed.cpp).
   struct ClosedArg {

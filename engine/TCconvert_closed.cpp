@@ -218,12 +218,7 @@ bool TCconvert::closedCall(const TCdefEntry* entry, ClosedCount* count) {
   const TCdefExpansion* plan = callPlan(entry);
   if (!plan->bytesExact) return false;
   ClosedScratch& c = closed_;
-  uint32_t n = static_cast<uint32_t>(c.args.size());
-  for (uint32_t k = 0;; ++k) {
-    bool empty = plan->paramNames[k].empty();
-    if (k == n && plan->paramAtClose[k] && empty) break;
-    if (k >= n || empty) return false;
-  }
+  if (argumentFault(*plan, static_cast<uint32_t>(c.args.size()))) return false;
   // The size first, then the pieces copied into place.
   const std::vector<uint32_t>& s = plan->byteSegments;
   size_t size = 0;
@@ -342,7 +337,7 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
   if (d.isEnum || !e->hasParams()) {
     int next = after < end ? static_cast<int>(codeAt(after)) : follow;
     const TCdefExpansion* x = nullptr;
-    if (e->expansion || e->uses++ != 0) x = plainExpansion(e, 0);
+    if (e->expandedBefore() || e->uses++ != 0) x = plainExpansion(e, 0);
     if (x && !(x->lastStart != 0 && R::joins(x->lastStart, next))) {
       if (!count->add(x->expansions, x->codes)) return false;
       out_.append(x->bytes);

@@ -40,5 +40,11 @@ bool TCconvert::defineDirective() {
   while (keep > 1 && TCstring::isBlank(value.at(keep - 1))) --keep;
   value.dropBack(value.length() - keep);
   macros_->add(&name, &params, &value);
+  // The parameter list is parsed once, here: every call checks and binds by it.
+  const TCdefEntry* entry = params.length() != 0 ? macros_->entry(name.view()) : nullptr;
+  if (entry) {
+    if (entry->expansion) entry->expansion->paramsParsed = false;
+    paramsOf(entry);
+  }
   return true;
 }

@@ -13,19 +13,18 @@ const char kMsgBadEnum[] = "enum\x95\xB6\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7 %s
 
 }  // namespace
 
-bool TCconvert::enumBlock() {
-  for (;;) {
-    const TCstring& t = nextToken();
-    if (t.length() == 0) {
-      printAt(kMsgBadEnum);
-      return false;
-    }
-    if (t.is("{")) break;
-  }
+// What one block has read so far.
+struct TCconvert::EnumBlock {
   uint32_t counter = 0;  // unsigned: the count wraps in 32 bits without overflow
-  TCstring name, valueText, token;
+  TCstring name, valueText;
   bool inValue = false;
   uint64_t replaced = 0;  // codes of the values that replaced names, in this block
+};
+
+bool TCconvert::enumBlock() {
+  if (!enumSkipTo("{")) return false;
+  EnumBlock block;
+  TCstring token;
   for (;;) {
     token.assign(&nextToken());
     if (token.length() == 0) {
@@ -41,45 +40,61 @@ bool TCconvert::enumBlock() {
       continue;
     }
     bool isComma = token.is(","), isClose = token.is("}");
-    if ((isComma || isClose) && name.length() != 0) {
-      if (inValue) counter = static_cast<uint32_t>(valueText.toInt(0));
-      char text[16];
-      std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(counter));
-      TCstring number(text);
-      enums_->add(&name, nullptr, &number);
-      ++counter;
-      name.dropFront(name.length());
-      valueText.dropFront(valueText.length());
-      inValue = false;
-    }
-    if (isClose) {
-      for (;;) {
-        const TCstring& s = nextToken();
-        if (s.length() == 0) {
-          printAt(kMsgBadEnum);
-          return false;
-        }
-        if (s.is(";")) return true;
-      }
-    }
+    if ((isComma || isClose) && block.name.length() != 0) storeEnumConstant(&block);
+    if (isClose) return enumSkipTo(";");
     if (isComma) continue;
     if (token.is("=")) {
-      inValue = true;
-    } else if (!inValue) {
-      if (TCstring::isIdentifierStart(c)) name.assign(&token);
-    } else if (TCstring::isIdentifierStart(c) || TCstring::classOf(c) == TCstring::CharDigit) {
-      // Names are replaced once by their stored text, macros first.
-      const TCdefEntry* e = macros_->entry(token.view());
-      if (!e || e->valueLength == 0) e = enums_->entry(token.view());
-      if (e && e->valueLength != 0) {
-        // Each name is source text, but its value need not be: a long macro
-        // named many times counts toward the size guard as the text grows.
-        replaced += e->valueLength;
-        if (!withinRunLimit(replaced)) return false;
-        valueText.append(e->value());
-      } else {
-        valueText.append(&token);
-      }
+      block.inValue = true;
+    } else if (!block.inValue) {
+      if (TCstring::isIdentifierStart(c)) block.name.assign(&token);
+    } else if (!enumValueToken(token, &block)) {
+      return false;
     }
   }
+}
+
+// Drops tokens up to and including one that is the text; false (with the block's
+// message) when the input ends first.
+bool TCconvert::enumSkipTo(const char* text) {
+  for (;;) {
+    const TCstring& t = nextToken();
+    if (t.length() == 0) {
+      printAt(kMsgBadEnum);
+      return false;
+    }
+    if (t.is(text)) return true;
+  }
+}
+
+// Stores the constant read, with its value or the next number, and starts the next.
+void TCconvert::storeEnumConstant(EnumBlock* block) {
+  if (block->inValue) block->counter = static_cast<uint32_t>(block->valueText.toInt(0));
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(block->counter));
+  TCstring number(text);
+  enums_->add(&block->name, nullptr, &number);
+  ++block->counter;
+  block->name.dropFront(block->name.length());
+  block->valueText.dropFront(block->valueText.length());
+  block->inValue = false;
+}
+
+// A token after "=": names and numbers join the value text, a name as its stored
+// text once (macros first); everything else is dropped. false (with the size
+// guard's message) when the stored texts grow too long.
+bool TCconvert::enumValueToken(const TCstring& token, EnumBlock* block) {
+  uint32_t c = token.at(0);
+  if (!TCstring::isIdentifierStart(c) && TCstring::classOf(c) != TCstring::CharDigit) return true;
+  const TCdefEntry* e = macros_->entry(token.view());
+  if (!e || e->valueLength == 0) e = enums_->entry(token.view());
+  if (!e || e->valueLength == 0) {
+    block->valueText.append(&token);
+    return true;
+  }
+  // Each name is source text, but its value need not be: a long macro named many
+  // times counts toward the size guard as the text grows.
+  block->replaced += e->valueLength;
+  if (!withinRunLimit(block->replaced)) return false;
+  block->valueText.append(e->value());
+  return true;
 }

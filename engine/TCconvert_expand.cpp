@@ -50,13 +50,16 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   TCstring& result = call_.result;
   result.dropFront(result.length());
   // A plan is made from the second call on, as the known bytes are.
-  bool planned = src_.fastPaths() && (known.entry->expansion || known.entry->uses++ != 0);
+  const char* fault = argumentFault(paramsOf(known.entry), call_.argCount);
+  if (fault) {
+    printAt(fault);
+    return Expansion::Failed;
+  }
+  bool planned = src_.fastPaths() && (known.entry->expandedBefore() || known.entry->uses++ != 0);
   if (planned) {
-    const TCdefExpansion* plan = callPlan(known.entry);
-    if (!checkArguments(*plan)) return Expansion::Failed;
-    substitute(value, *plan, &result, guard_.codesLeft());
+    substitute(value, *callPlan(known.entry), &result, guard_.codesLeft());
   } else {
-    if (!bindParameters(params)) return Expansion::Failed;
+    bindParameters(paramsOf(known.entry));
     // Substitution stops as soon as the result outgrows what the size guard still
     // allows, so a value that repeats a long argument fails before it is built.
     substitute(value, &result, guard_.codesLeft());
@@ -74,7 +77,7 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
 bool TCconvert::emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse) {
   // A name used once is expanded token by token: most definitions of a long list
   // are used once or never, and the known bytes would only cost memory.
-  if (!entry->expansion && (countUse ? entry->uses++ : entry->uses) == 0) return false;
+  if (!entry->expandedBefore() && (countUse ? entry->uses++ : entry->uses) == 0) return false;
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
   if (!guard_.fits(x->expansions, x->codes)) return false;
@@ -283,21 +286,17 @@ bool TCconvert::collectRawArguments(int* depth) {
   return closed;
 }
 
-// The call plan of a definition with parameters, made once per table state: the
-// parameter text parsed as bindParameters parses it, and every name of the value
-// that names a parameter tied to the argument the last binding of that name gives.
-const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
+// The parameter list of a definition with parameters, parsed when it is defined
+// (or on first need, for a definition made another way). Blanks and "(" are
+// skipped anywhere in a name; "," passes to the next name; the list ends with the
+// first empty name at its ")" or its end.
+const TCdefExpansion& TCconvert::paramsOf(const TCdefEntry* entry) {
   std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
-  uint64_t mg = macros_->generation(), eg = enums_->generation();
   if (!slot) slot = std::make_unique<TCdefExpansion>();
   TCdefExpansion& x = *slot;
-  if (x.macroGeneration == mg && x.enumGeneration == eg && x.planned) return &x;
-  if (x.macroGeneration != mg || x.enumGeneration != eg) x.plain = false;
-  x.macroGeneration = mg;
-  x.enumGeneration = eg;
+  if (x.paramsParsed) return x;
   x.paramNames.clear();
   x.paramAtClose.clear();
-  x.segments.clear();
   std::u16string_view params = entry->params();
   uint32_t pos = 0, length = entry->paramsLength;
   for (;;) {
@@ -315,6 +314,36 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
     x.paramAtClose.push_back(atClose);
     if (last) break;
   }
+  x.paramsParsed = true;
+  x.planned = false;  // the plan's segments name the parameters by their place
+  return x;
+}
+
+// The argument check of every way a call is expanded: null when n arguments bind
+// the parameter list, else the message of the fault. The names are bound in order;
+// when the arguments are used up while names remain, or a name is empty while an
+// argument remains (more arguments than names, or an empty name in the list),
+// the call is wrong.
+const char* TCconvert::argumentFault(const TCdefExpansion& params, uint32_t n) {
+  for (uint32_t k = 0;; ++k) {
+    bool empty = params.paramNames[k].empty();
+    if (k == n && params.paramAtClose[k] && empty) return nullptr;
+    if (k >= n) return kMsgTooFew;
+    if (empty) return kMsgMismatch;
+  }
+}
+
+// The call plan of a definition with parameters, made once per table state: every
+// name of the value that names a parameter tied to the argument the last binding
+// of that name gives.
+const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
+  TCdefExpansion& x = const_cast<TCdefExpansion&>(paramsOf(entry));
+  uint64_t mg = macros_->generation(), eg = enums_->generation();
+  if (x.macroGeneration == mg && x.enumGeneration == eg && x.planned) return &x;
+  if (x.macroGeneration != mg || x.enumGeneration != eg) x.plain = false;
+  x.macroGeneration = mg;
+  x.enumGeneration = eg;
+  x.segments.clear();
   const char16_t* p = entry->value().data();
   uint32_t n = entry->valueLength, i = 0, textFrom = 0;
   size_t bound = x.paramNames.size() - 1;  // the names a successful call binds
@@ -361,24 +390,6 @@ void TCconvert::planBytes(std::u16string_view value, TCdefExpansion* x) {
   }
 }
 
-// bindParameters against a plan: the same checks in the same order, the same
-// messages.
-bool TCconvert::checkArguments(const TCdefExpansion& plan) {
-  uint32_t n = call_.argCount;
-  for (uint32_t k = 0;; ++k) {
-    bool empty = plan.paramNames[k].empty();
-    if (k == n && plan.paramAtClose[k] && empty) return true;
-    if (k >= n) {
-      printAt(kMsgTooFew);
-      return false;
-    }
-    if (empty) {
-      printAt(kMsgMismatch);
-      return false;
-    }
-  }
-}
-
 // substitute() by the plan: the same result, with the same stop once it has
 // outgrown the limit.
 void TCconvert::substitute(std::u16string_view value, const TCdefExpansion& plan, TCstring* result,
@@ -393,47 +404,23 @@ void TCconvert::substitute(std::u16string_view value, const TCdefExpansion& plan
   }
 }
 
-// Binds the names of the parameter text "(a, b)" to the arguments in order. Blanks
-// and "(" are skipped anywhere in a name; "," passes to the next name.
-bool TCconvert::bindParameters(std::u16string_view params) {
-  uint32_t pos = 0, length = static_cast<uint32_t>(params.size());
-  uint32_t k = 0, n = call_.argCount;
+// Binds the parameter names to the arguments in order (argumentFault has passed
+// the call).
+void TCconvert::bindParameters(const TCdefExpansion& params) {
   call_.nameCount = 0;
   call_.index.clear();
-  TCstring& name = call_.name;
-  for (;;) {
-    name.dropFront(name.length());
-    while (pos < length) {
-      uint32_t c = params[pos];
-      if (c == ')') break;
-      ++pos;
-      if (c == ',') break;
-      if (!TCstring::isBlank(c) && c != '(') name.append(c);
-    }
-    bool atClose = pos >= length || params[pos] == ')';
-    if (k == n && atClose && name.length() == 0) return true;
-    if (k >= n) {
-      printAt(kMsgTooFew);
-      return false;
-    }
-    if (name.length() == 0) {
-      printAt(kMsgMismatch);
-      return false;
-    }
-    bind(name, k);
-    ++k;
-  }
+  for (uint32_t k = 0; k < call_.argCount; ++k) bind(params.paramNames[k], k);
 }
 
-void TCconvert::bind(const TCstring& name, uint32_t arg) {
+void TCconvert::bind(std::u16string_view name, uint32_t arg) {
   for (uint32_t i = 0; i < call_.nameCount && call_.nameCount <= kScanLimit; ++i) {
-    if (call_.names[i].equals(name)) {
+    if (call_.names[i].view() == name) {
       call_.argOf[i] = arg;
       return;
     }
   }
   if (call_.nameCount > kScanLimit) {
-    auto it = call_.index.find(name.view());
+    auto it = call_.index.find(name);
     if (it != call_.index.end()) {
       call_.argOf[it->second] = arg;
       return;
@@ -444,7 +431,9 @@ void TCconvert::bind(const TCstring& name, uint32_t arg) {
     call_.names.emplace_back();
     call_.argOf.push_back(0);
   }
-  call_.names[slot].assign(&name);
+  TCstring& kept = call_.names[slot];
+  kept.dropFront(kept.length());
+  kept.append(name);
   call_.argOf[slot] = arg;
   if (call_.nameCount == kScanLimit + 1) {
     for (uint32_t i = 0; i < call_.nameCount; ++i) call_.index.emplace(call_.names[i].view(), i);

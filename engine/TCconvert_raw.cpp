@@ -244,6 +244,10 @@ void TCconvert::emitRawPlainText(Definition* stop) {
 JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
   const unsigned char* p = scan->p;
   const unsigned char* end = scan->end;
+  auto stopAt = [&](RawStop stop) {
+    scan->p = p;
+    return stop;
+  };
   if (*p == ' ') p = skipBlanks(p);
   while (p < end) {
     // The common case, four bytes at a time: a step that would reach past the
@@ -254,8 +258,7 @@ JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
     const unsigned char* next = p + 1;
     switch (kRaw.at[*p]) {
       case kRawStop:
-        scan->p = p;
-        return RawStop::Token;
+        return stopAt(RawStop::Token);
       case kRawPlain:
         break;
       case kRawLead:
@@ -265,47 +268,34 @@ JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
         next = R::nameEnd(p);
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
-        if (isDropped(*next) || (n == 4 && std::memcmp(name, "enum", 4) == 0)) {
-          scan->p = p;
-          return RawStop::Token;
-        }
+        if (isDropped(*next) || (n == 4 && std::memcmp(name, "enum", 4) == 0)) return stopAt(RawStop::Token);
         if (!scan->lookUp) break;
         Definition d = definitionOfAscii(name, n, scan->enums);
         if (!d.entry) break;
-        scan->p = p;
         scan->next = next;
         scan->name = d;
-        return RawStop::Name;
+        return stopAt(RawStop::Name);
       }
       case kRawQuote: {
         size_t n = R::literalBytes(p, end);
-        if (n == 0) {
-          scan->p = p;
-          return RawStop::Token;
-        }
+        if (n == 0) return stopAt(RawStop::Token);
         next = p + n;
         break;
       }
       case kRawSlash: {
         R::Comment comment = next < end ? R::commentAfterSlash(*next) : R::kNoComment;
-        if (comment != R::kNoComment || (next < end && isDropped(*next))) {
-          scan->p = p;
-          return comment == R::kLineComment ? RawStop::LineComment : RawStop::Token;
-        }
+        if (comment == R::kLineComment) return stopAt(RawStop::LineComment);
+        if (comment != R::kNoComment || (next < end && isDropped(*next))) return stopAt(RawStop::Token);
         break;
       }
       case kRawStar:
-        if (next < end && isDropped(*next)) {
-          scan->p = p;
-          return RawStop::Token;
-        }
+        if (next < end && isDropped(*next)) return stopAt(RawStop::Token);
         if (next < end && R::closesComment('*', *next)) ++next;  // the "*/" token
         break;
     }
     p = next;
   }
-  scan->p = p;
-  return RawStop::UsedUp;
+  return stopAt(RawStop::UsedUp);
 }
 
 // The name step: the defined name the scan stopped at is expanded in place when
@@ -317,7 +307,7 @@ JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
 JMOLD_STEP bool TCconvert::rawName(RawScan* scan) {
   const TCdefEntry* e = scan->name.entry;
   bool plainName = scan->name.isEnum || !e->hasParams();
-  if (!plainName && !e->expansion && e->uses == 0) return false;
+  if (!plainName && !e->expandedBefore() && e->uses == 0) return false;
   emitRawBytes(scan->p);
   src_.setRaw(scan->p);
   guard_.restart();

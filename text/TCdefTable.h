@@ -19,7 +19,7 @@
 // those expansions count for the expansion guards. Kept by the engine, which
 // makes one only for values that are plain text through and through.
 struct TCdefExpansion {
-  uint64_t macroGeneration = 0;  // the tables it was made for (0: none)
+  uint64_t macroGeneration = 0;  // the tables it was made for (0: none yet)
   uint64_t enumGeneration = 0;
   bool plain = false;            // false: the value must be expanded token by token
   std::string bytes;
@@ -27,14 +27,16 @@ struct TCdefExpansion {
   uint64_t codes = 0;            // codes those expansions put in front of the line
   uint32_t lastStart = 0;        // first code of the last token that may join
                                  // what follows (0: none may)
-  // For a definition with parameters, its call plan: the parameter names in the
-  // order a call binds them, up to the empty one that ends the list (with
-  // whether each stands before the closing parenthesis), and the value as
-  // segments of three numbers: begin, end, and 0 for text of the value or 1 + the
-  // index of the argument that replaces it.
-  bool planned = false;
+  // For a definition with parameters, its parameter list, parsed once when it is
+  // defined: the names in the order a call binds them, up to the empty one that
+  // ends the list (with whether each stands before the closing parenthesis).
+  // These do not depend on the tables.
+  bool paramsParsed = false;
   std::vector<std::u16string> paramNames;
   std::vector<bool> paramAtClose;
+  // Its call plan: the value as segments of three numbers: begin, end, and 0 for
+  // text of the value or 1 + the index of the argument that replaces it.
+  bool planned = false;
   std::vector<uint32_t> segments;
   // The plan as Shift-JIS bytes, when the value's codes read back as the same
   // codes: the value's bytes and segments of four numbers (byte begin, byte end,
@@ -52,6 +54,9 @@ struct TCdefEntry {
   std::u16string_view params() const { return {codes + nameLength, paramsLength}; }
   std::u16string_view value() const { return {codes + nameLength + paramsLength, valueLength}; }
   bool hasParams() const { return paramsLength != 0; }
+  // Whether the engine has expanded it before by a fast path (its known bytes or
+  // call plan made once), which a definition used once never pays for.
+  bool expandedBefore() const { return expansion && expansion->macroGeneration != 0; }
 
   const char16_t* codes = nullptr;
   mutable std::unique_ptr<TCdefExpansion> expansion;
