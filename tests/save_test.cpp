@@ -236,9 +236,17 @@ TEST(Save, InPlaceWhereReplacingWouldNotDo) {
     if (kind == OtherOwner) {
       ASSERT_EQ(0, chown(tool.path("out.java").c_str(), kNobody, kNobody));
     }
+    if (kind == ReadOnlyFolder && root) {
+      // Root creates files in a read-only folder, so the tool runs as another user.
+      std::string refused = tool.allowOtherUser(kNobody);
+      if (!refused.empty()) {
+        std::printf("skipped: %s\n", refused.c_str());
+        continue;
+      }
+      limits.userId = kNobody;
+    }
     if (kind == ReadOnlyFolder) {
       ASSERT_EQ(0, chmod(tool.dir().c_str(), 0555));
-      if (root) limits.userId = kNobody;  // root would create the file anyway
     }
     EXPECT_EQ(0, tool.run({"Main.java", "out.java", "out.tag", "out.map"}, limits));
     chmod(tool.dir().c_str(), 0700);
@@ -320,14 +328,19 @@ TEST(Save, LargeOutputIsTheSameOnEverySavePath) {
 // since an old map left as it was would be taken for this run's.
 TEST(Save, MapThatCannotBeReplacedFails) {
   RunTool tool;
+  RunTool::Limits limits;
+  if (geteuid() == 0) {
+    // Root replaces a map in a read-only folder, so the tool runs as another user.
+    std::string refused = tool.allowOtherUser(kNobody);
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    limits.userId = kNobody;
+  }
   ASSERT_TRUE(tool.write("Main.java", kSource));
   ASSERT_TRUE(tool.write("out.map", "old map\n"));
   ASSERT_EQ(0, chmod(tool.path("out.map").c_str(), 0444));
   ASSERT_TRUE(tool.makeFolder("out"));
   ASSERT_EQ(0, chmod(tool.path("out").c_str(), 0777));
   ASSERT_EQ(0, chmod(tool.dir().c_str(), 0555));
-  RunTool::Limits limits;
-  if (geteuid() == 0) limits.userId = kNobody;
   EXPECT_EQ(1, tool.run({"Main.java", "out/out.java", "out/out.tag", "out.map"}, limits));
   chmod(tool.dir().c_str(), 0700);
   EXPECT_EQ(started("out/out.java") + cannotSave("out.map"), tool.console());

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -185,12 +186,40 @@ std::string RunTool::listing(const std::string& relative) const {
 }
 
 int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
+  bool shared = limits.userId >= 0 && !sharedProgram_.empty();
+  return start(shared ? sharedProgram_ : program_, dir(), args, limits);
+}
+
+std::string RunTool::allowOtherUser(int userId) {
+  namespace fs = std::filesystem;
+  sharedFolder_ = std::make_unique<TempDir>();
+  const std::string& folder = sharedFolder_->path();
+  std::string copy = folder + "/" + fs::path(program_).filename().string();
+  std::error_code error;
+  fs::copy_file(program_, copy, error);
+  if (folder.empty() || error) return "cannot copy " + program_ + " into a temporary folder";
+  chmod(folder.c_str(), 0755);
+  chmod(copy.c_str(), 0755);
+  Limits limits;
+  limits.userId = userId;
+  int status = start(copy, folder, {"--version"}, limits);
+  if (status != 0) {
+    return format("user %d cannot run %s (status %d): give TMPDIR a folder every user "
+                  "may enter",
+                  userId, copy.c_str(), status);
+  }
+  sharedProgram_ = copy;
+  return "";
+}
+
+int RunTool::start(const std::string& program, const std::string& folder,
+                   const std::vector<std::string>& args, const Limits& limits) {
   console_.clear();
   errors_.clear();
   status_ = -1;
   // Everything the child needs is built before fork.
   std::vector<std::string> words;
-  words.push_back(program_);
+  words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -203,7 +232,7 @@ int RunTool::run(const std::vector<std::string>& args, const Limits& limits) {
     return status_;
   }
   pid_t pid = fork();
-  if (pid == 0) startChild(dir().c_str(), argv.data(), outPipe[1], errPipe[1], limits);
+  if (pid == 0) startChild(folder.c_str(), argv.data(), outPipe[1], errPipe[1], limits);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   if (pid < 0) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ class RunTool {
     // shell's >> does; the console then reads empty.
     std::string stdoutFile = std::string();
     unsigned timeoutSeconds = 120;     // SIGALRM ends a tool that hangs
-    // Runs the tool under this user and group id (the test must be root); -1
-    // keeps the test's own.
+    // Runs the tool under this user and group id (the test must be root), from
+    // the copy that allowOtherUser() made; -1 keeps the test's own.
     int userId = -1;
     // Called with the tool's process id once it was started, before its console
     // is read (so the tool must not print more than a pipe holds meanwhile).
@@ -79,6 +80,12 @@ class RunTool {
 
   // The binary that run() starts: jmold unless set (jmold-tag's tests set theirs).
   void setProgram(const std::string& path) { program_ = path; }
+  // Lets another user run the tool wherever the build sits (a clone in a home
+  // folder of mode 0700 is out of that user's reach): copies the program into a
+  // temporary folder every user may enter, which run() starts from then on
+  // whenever Limits::userId is set. Returns "" once userId ran the copy there
+  // (its --version), else why it could not, for the test to say as it skips.
+  std::string allowOtherUser(int userId);
 
   // Runs the tool with argv[1..] = args, its working folder dir(), stdin on
   // /dev/null. Returns status(): the exit status 0-255, kKilled + signal, or -1
@@ -120,8 +127,15 @@ class RunTool {
   static std::string mapFile(const std::string& functions, const std::string& variables);
 
  private:
+  // Runs program in folder as run() does.
+  int start(const std::string& program, const std::string& folder,
+            const std::vector<std::string>& args, const Limits& limits);
+
   TempDir folder_;
   std::string program_ = JMOLD_BINARY;
+  // The folder of allowOtherUser()'s copy and the copy, once made.
+  std::unique_ptr<TempDir> sharedFolder_;
+  std::string sharedProgram_;
   std::string console_;
   std::string errors_;
   int status_ = -1;
