@@ -7,25 +7,36 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# Build folders of its own, configured with the tests on whatever a quick start
+# left cached in build/, inside a folder only its owner may enter (as a clone in
+# a home folder is): the tests that run the tool as another user must pass
+# wherever the build sits. A ctest stage that finds no tests fails.
+root=build-run-all
+release=$root/release
+asan=$root/asan
+mkdir -p "$root"
+chmod 0700 "$root"
+tests_on=(-DBUILD_TESTING=ON -DJMOLD_TESTS=ON)
+
 echo "== release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests_on[@]}" >/dev/null
+cmake --build "$release" -j "$jobs"
+ctest --test-dir "$release" -j "$jobs" --output-on-failure --no-tests=error
 
 echo "== address and undefined-behaviour sanitizer build and tests"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DJMOLD_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs"
+cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DJMOLD_SANITIZE=ON "${tests_on[@]}" >/dev/null
+cmake --build "$asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure
+  ctest --test-dir "$asan" -j "$jobs" --output-on-failure --no-tests=error
 
 if [ -x ../shared/conformance/check.py ] || [ -f ../shared/conformance/check.py ]; then
   echo "== conformance cases"
-  python3 ../shared/conformance/check.py build/jmold | tail -n 3
-  python3 ../shared/conformance/check.py build-asan/jmold | tail -n 1
+  python3 ../shared/conformance/check.py "$release/jmold" | tail -n 3
+  python3 ../shared/conformance/check.py "$asan/jmold" | tail -n 1
 fi
 
 echo "== build integration: install, Make, CMake (Makefile and Ninja) and Ant"
-bash tests/integration/run.sh build
+bash tests/integration/run.sh "$release"
 
 if [ -f fuzz/run-ci.sh ] && command -v clang++ >/dev/null; then
   echo "== fuzz replay and deterministic runs"
