@@ -28,8 +28,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
-    "SOURCE...\n";
+    "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--switches FILE] [--depfile FILE] "
+    "-o NAMESFILE SOURCE...\n";
 // A depfile is a Makefile fragment, and Make reads no name across a line break.
 const char kMsgLineBreak[] =
     "jmold-tag: %s: a file name holds a line break, which Make cannot read\n";
@@ -162,24 +162,44 @@ bool TCnamesCommand::parse(int argc, char** argv) {
       if (added) sources_.push_back(a);
     } else if (std::strcmp(a, "--") == 0) {
       options = false;
-    } else if (std::strcmp(a, "-o") == 0 || std::strcmp(a, "--depfile") == 0) {
+    } else if (!std::strcmp(a, "-o") || !std::strcmp(a, "--depfile") ||
+               !std::strcmp(a, "--switches")) {
       if (i + 1 == argc) {
         std::fprintf(stderr, "jmold-tag: names: %s needs a file name\n", a);
         return false;
       }
-      (a[1] == 'o' ? namesFile_ : depfile_) = argv[++i];
-    } else if (a[1] == 'd' || a[1] == 'D') {
-      defines_.push_back(a + 2);
-    } else if (a[1] == 'r' || a[1] == 'R') {
-      reserved_.push_back(a + 2);
-    } else {
-      std::fprintf(stderr, "jmold-tag: names: unknown option %s\n", a);
+      const char* file = argv[++i];
+      if (!std::strcmp(a, "-o")) namesFile_ = file;
+      if (!std::strcmp(a, "--depfile")) depfile_ = file;
+      if (!std::strcmp(a, "--switches") && !takeSwitches(file)) return false;
+    } else if (!takeSwitch(a)) {
       return false;
     }
   }
   if (namesFile_ && !sources_.empty()) return true;
   std::fprintf(stderr, "jmold-tag: names: %s\n", namesFile_ ? "no SOURCE" : "no -o NAMESFILE");
   return false;
+}
+
+bool TCnamesCommand::takeSwitch(const char* a) {
+  if (a[1] == 'd' || a[1] == 'D') {
+    defines_.push_back(a + 2);
+  } else if (a[1] == 'r' || a[1] == 'R') {
+    reserved_.push_back(a + 2);
+  } else {
+    std::fprintf(stderr, "jmold-tag: names: unknown option %s\n", a);
+    return false;
+  }
+  return true;
+}
+
+bool TCnamesCommand::takeSwitches(const char* path) {
+  switchFiles_.emplace_back();
+  if (!switchFiles_.back().load(path)) return false;
+  for (const std::string& s : switchFiles_.back().switches()) {
+    if (!takeSwitch(s.c_str())) return false;
+  }
+  return true;
 }
 
 bool TCnamesCommand::outputsAreNoSources() const {

@@ -6,8 +6,11 @@
 #ifndef JMOLD_TAG_TCNAMESCOMMAND_H
 #define JMOLD_TAG_TCNAMESCOMMAND_H
 
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "tag/TCswitchFile.h"
 
 class TCdepfile;
 class TCprogramNames;
@@ -21,6 +24,10 @@ class TCnamesCommand {
  private:
   // false after a message when the command line is wrong.
   bool parse(int argc, char** argv);
+  // Takes a -d or -r switch; false after a message for any other.
+  bool takeSwitch(const char* a);
+  // Takes every switch of a switch file; false after a message.
+  bool takeSwitches(const char* path);
   // Converts one source into names and, when not null, depfile; false after the
   // engine's message.
   bool convert(const char* source, TCprogramNames* names, TCdepfile* depfile) const;
@@ -31,6 +38,8 @@ class TCnamesCommand {
   std::vector<const char*> defines_;
   std::vector<const char*> reserved_;
   std::vector<const char*> sources_;
+  // defines_ and reserved_ point into these: a deque never moves what it holds.
+  std::deque<TCswitchFile> switchFiles_;
   const char* namesFile_ = nullptr;
   const char* depfile_ = nullptr;
 };

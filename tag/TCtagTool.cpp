@@ -10,6 +10,7 @@
 #include "tag/TCdepfile.h"
 #include "tag/TCnamesCommand.h"
 #include "tag/TCsmapTool.h"
+#include "tag/TCswitchFile.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
 #include "tag/TCtraceFiles.h"
@@ -22,9 +23,9 @@ const char kUsage[] =
     "usage: jmold-tag trace OUTFILE TAGFILE [MAPFILE] [-- COMMAND ARGS...]\n"
     "       jmold-tag trace --list FILE [-- COMMAND ARGS...]\n"
     "       jmold-tag deps TAGFILE OUTFILE [DEPFILE]\n"
-    "       jmold-tag run [-q] -- jmold ARGS...\n"
-    "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE\n"
-    "                       SOURCE...\n"
+    "       jmold-tag run [-q] [--switches FILE] -- jmold ARGS...\n"
+    "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--switches FILE]\n"
+    "                       [--depfile FILE] -o NAMESFILE SOURCE...\n"
     "       jmold-tag smap OUTFILE TAGFILE [-o SMAPFILE]\n"
     "       jmold-tag smap --install CLASSFILE... (OUTFILE TAGFILE | --list FILE)\n"
     "\n"
@@ -37,7 +38,9 @@ const char kUsage[] =
     "         to DEPFILE or to standard output\n"
     "  run    runs jmold, printing its Shift-JIS console as UTF-8 and each message\n"
     "         about a source also as FILE:LINE: error: MESSAGE; ends with its status.\n"
-    "         -q prints only the messages, so a successful run prints nothing\n"
+    "         -q prints only the messages, so a successful run prints nothing;\n"
+    "         --switches FILE passes each line of FILE as one more switch, its bytes\n"
+    "         as they are (names takes -d and -r switches from it likewise)\n"
     "  names  converts every SOURCE of one program in memory and writes NAMESFILE, the\n"
     "         generated name of every marked name for all of them (jmold -mNAMESFILE);\n"
     "         the file is rewritten only when it changes\n"
@@ -128,9 +131,20 @@ int TCtagTool::runJmold(int argc, char** argv) {
   int first = 0;
   bool quiet = first < argc && std::strcmp(argv[first], "-q") == 0;
   if (quiet) ++first;
+  TCswitchFile switchFile;
+  bool fromFile = first < argc && std::strcmp(argv[first], "--switches") == 0;
+  if (fromFile && first + 1 == argc) return usage(stderr, 1);
+  if (fromFile && !switchFile.load(argv[first + 1])) return 1;
+  if (fromFile) first += 2;
   if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   if (first >= argc) return usage(stderr, 1);
-  return TCconsoleRun(quiet).run(argv + first);
+  // The file's switches come right after the command's name; jmold takes
+  // switches and file names in any order.
+  std::vector<char*> command{argv[first]};
+  for (const std::string& s : switchFile.switches()) command.push_back(const_cast<char*>(s.c_str()));
+  command.insert(command.end(), argv + first + 1, argv + argc);
+  command.push_back(nullptr);
+  return TCconsoleRun(quiet).run(command.data());
 }
 
 int TCtagTool::usage(FILE* to, int status) {

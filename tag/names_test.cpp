@@ -29,6 +29,13 @@ const char kB[] =
     "#include \"inc/b.h\"\r\n"
     "class B { void $tick() { } void $tock() { } int x = $misses + $score + $Zeta; }\r\n";
 const char kBHeader[] = "#pragma reserve_var B\r\n";
+// "ファイルが開けません" in UTF-8.
+const char kCannotOpen[] =
+    "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C\xE9\x96\x8B\xE3\x81\x91"
+    "\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93";
+const char kUsage[] =
+    "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--switches FILE] [--depfile FILE] "
+    "-o NAMESFILE SOURCE...\n";
 
 class NamesTest : public ::testing::Test {
  protected:
@@ -62,17 +69,19 @@ TEST_F(NamesTest, MostUsedNamesGetTheShortestNames) {
     std::vector<std::string> switches;
     std::string names;
   };
+  const std::string kWithSwitches = RunTool::mapFile(
+      "2\n\ttick -> A\n\ttock -> B\n",
+      "5\n\tZeta   -> D\n\textra  -> E\n\thits   -> A\n\tmisses -> C\n\tscore  -> F\n");
   const Case kCases[] = {
       {"plain: B is skipped as reserved in a header of B.java",
        {},
        RunTool::mapFile("2\n\ttick -> _\n\ttock -> A\n",
                         "4\n\tZeta   -> C\n\thits   -> _\n\tmisses -> A\n\tscore  -> D\n")},
-      {"-r and -d act as they do for jmold",
-       {"-r_", "-dEXTRA"},
-       RunTool::mapFile(
-           "2\n\ttick -> A\n\ttock -> B\n",
-           "5\n\tZeta   -> D\n\textra  -> E\n\thits   -> A\n\tmisses -> C\n\tscore  -> F\n")},
+      {"-r and -d act as they do for jmold", {"-r_", "-dEXTRA"}, kWithSwitches},
+      // One a line, as a build on a JVM passes them.
+      {"-r and -d from a switch file", {"--switches", "sw.txt"}, kWithSwitches},
   };
+  ASSERT_TRUE(tool_.write("sw.txt", "-r_\n-dEXTRA\n"));
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = c.switches;
@@ -115,6 +124,7 @@ TEST_F(NamesTest, RewrittenOnlyWhenAMarkedNameChanges) {
 
 TEST_F(NamesTest, FailuresWriteNothing) {
   const std::string kOld = "old names\n";
+  ASSERT_TRUE(tool_.write("bad.txt", "-dA\n-mx\n"));
   ASSERT_TRUE(tool_.write("src/Bad.java", "class Bad {\r\n#include \"missing.h\"\r\n}\r\n"));
   struct Case {
     const char* what;
@@ -125,8 +135,7 @@ TEST_F(NamesTest, FailuresWriteNothing) {
       {"a source that fails to convert shows the engine's message in UTF-8",
        {"-o", "p.names", "--depfile", "p.d", "src/A.java", "src/Bad.java"},
        // "ファイルが開けません src/Bad.java :2  \"missing.h\""
-       "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C\xE9\x96\x8B\xE3\x81\x91"
-       "\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93 src/Bad.java :2  \"missing.h\"\n"},
+       std::string(kCannotOpen) + " src/Bad.java :2  \"missing.h\"\n"},
       {"a source that cannot be read", {"-o", "p.names", "src/None.java"},
        "jmold-tag: cannot read src/None.java\n"},
       {"a source that passes the load limit part way", {"-o", "p.names", "/dev/zero"},
@@ -135,16 +144,18 @@ TEST_F(NamesTest, FailuresWriteNothing) {
        "jmold-tag: names: src/A.java would replace the source src/A.java\n"},
       {"no names file", {"src/A.java"},
        "jmold-tag: names: no -o NAMESFILE\n"
-       "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
-       "SOURCE...\n"},
+       + std::string(kUsage)},
       {"no source", {"-o", "p.names"},
        "jmold-tag: names: no SOURCE\n"
-       "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
-       "SOURCE...\n"},
+       + std::string(kUsage)},
+      {"a switch file that cannot be read", {"--switches", "none.txt", "-o", "p.names", "src/A.java"},
+       "jmold-tag: cannot read switch file none.txt\n" + std::string(kUsage)},
+      {"a switch file with a switch names does not take",
+       {"--switches", "bad.txt", "-o", "p.names", "src/A.java"},
+       "jmold-tag: names: unknown option -mx\n" + std::string(kUsage)},
       {"an unknown option", {"-x", "-o", "p.names", "src/A.java"},
        "jmold-tag: names: unknown option -x\n"
-       "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--depfile FILE] -o NAMESFILE "
-       "SOURCE...\n"},
+       + std::string(kUsage)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -388,6 +388,40 @@ TEST_F(TagToolTest, RunGivesMessagesTheirPlaceAndQuietOnlyThem) {
   EXPECT_EQ(std::string::npos, read("console.txt").find("error:"));
 }
 
+// "--switches FILE" passes each line of the file as one switch, its bytes as they
+// are: a Shift-JIS define reaches jmold as Shift-JIS, whatever the build's locale.
+// A line that is no switch would be taken for a file name: nothing is run then.
+TEST_F(TagToolTest, RunTakesSwitchesFromAFile) {
+  write("src/A.java", "class A { String t = TITLE; }\r\n");
+  // "-dTITLE="冒険"" in Shift-JIS, after a reserve and an empty line, with CR LF.
+  write("sw.txt", "-r_\r\n\r\n-dTITLE=\"\x96\x60\x8C\xAF\"\r\n");
+  EXPECT_EQ(0, sh(tag() + " run -q --switches sw.txt -- " + jmold() +
+                  " src/A.java out.java >console.txt"));
+  EXPECT_EQ("", read("console.txt"));
+  EXPECT_EQ("\r\nclass A { String t = \"\x96\x60\x8C\xAF\"; }\r\n", read("out.java"));
+  struct BadCase {
+    const char* file;  // the switch file's bytes, or null for none
+    const char* err;
+  };
+  const BadCase kBad[] = {
+      {nullptr, "jmold-tag: cannot read switch file sw.txt\n"},
+      {"-dA\nother.java\n", "jmold-tag: sw.txt:2: not a jmold switch\n"},
+      {"-\n", "jmold-tag: sw.txt:1: not a jmold switch\n"},
+      {"--x\n", "jmold-tag: sw.txt:1: not a jmold switch\n"},
+  };
+  for (const BadCase& c : kBad) {
+    SCOPED_TRACE(c.err);
+    fs::remove(fs::path(dir_) / "sw.txt");
+    fs::remove(fs::path(dir_) / "out.java");
+    if (c.file) write("sw.txt", c.file);
+    EXPECT_EQ(1, sh(tag() + " run -q --switches sw.txt -- " + jmold() +
+                    " src/A.java out.java >console.txt 2>err.txt"));
+    EXPECT_EQ(c.err, read("err.txt"));
+    EXPECT_EQ("", read("console.txt"));
+    EXPECT_FALSE(fs::exists(fs::path(dir_) / "out.java"));
+  }
+}
+
 // "variable A is already defined in method B()": the names javac prints are the
 // generated ones, so trace puts the source names beside them. (Without the
 // reserve_func both would be A, and A is left alone.)
@@ -413,7 +447,8 @@ TEST_F(TagToolTest, VersionNamesTheRelease) {
 TEST_F(TagToolTest, UsageOnBadCommandLine) {
   const char* const kBad[] = {"",         "trace",         "trace a", "trace a b c d",
                               "trace a --", "trace a b --", "deps a",  "run",
-                              "run --",     "run -q",       "run -q --", "frobnicate"};
+                              "run --",     "run -q",       "run -q --", "run --switches",
+                              "frobnicate"};
   for (const char* args : kBad) {
     SCOPED_TRACE(args);
     EXPECT_EQ(1, sh(tag() + " " + args + " </dev/null >out.txt 2>err.txt"));

@@ -387,6 +387,16 @@ check_type_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
 run "${antrun[@]}" '-Ddefines=REPEAT=1 GREETING="1.2 beta"'
 [ "$(java -cp "$out/example.jar" extra.Greeting)" = "1.2 beta (1/1)" ] ||
   fail "ant: the define GREETING=\"1.2 beta\" did not reach the source as written"
+# A define holding Japanese, as a build file writes it, reaches the program as
+# written (in Shift-JIS, the bytes jmold reads), in the C locale too, whose
+# character set has no Japanese.
+for locale in C C.UTF-8; do
+  run env LC_ALL=$locale ant -noinput -f "$here/ant/japanese.xml" \
+    -Djmold.xml="$prefix/share/jmold/jmold.xml" -Dsrc="$src" -Dbuild="$tmp/ant-$locale"
+  [ "$(java -Dfile.encoding=UTF-8 -Dstdout.encoding=UTF-8 -cp "$tmp/ant-$locale/example.jar" \
+      extra.Greeting)" = \
+    "冒険 (1/1)" ] || fail "ant, LC_ALL=$locale: the define GREETING=\"冒険\" did not reach the program"
+done
 
 # Three builds with other defines in one Ant process, within a second or two:
 # each jar must hold its own build's classes.
