@@ -16,6 +16,7 @@
 #include "engine/TCloader.h"
 #include "engine/TCrunSetup.h"
 #include "rename/TCrenameTable.h"
+#include "tag/TCconsoleLine.h"
 #include "tag/TCdepfile.h"
 #include "tag/TCprogramNames.h"
 #include "text/TCdefTable.h"
@@ -49,8 +50,9 @@ class RecordingLoader : public TCloader {
 };
 
 // While it lives, standard output goes to a temporary file: the engine prints its
-// messages there in Shift-JIS, and they are shown converted, as "jmold-tag run"
-// shows them. Without a temporary file the messages pass unconverted.
+// messages there in Shift-JIS, and they are shown converted, each followed by its
+// "FILE:LINE: error: MESSAGE" form, as "jmold-tag run" shows them. Without a
+// temporary file the messages pass unconverted.
 class CapturedOutput {
  public:
   CapturedOutput() {
@@ -66,7 +68,8 @@ class CapturedOutput {
   CapturedOutput(const CapturedOutput&) = delete;
   CapturedOutput& operator=(const CapturedOutput&) = delete;
 
-  // Ends the capture and appends each line captured, converted to UTF-8.
+  // Ends the capture and appends each line captured, converted to UTF-8, and
+  // after a message about a source its error form.
   void takeLines(std::string* out) {
     restore();
     if (!file_) return;
@@ -78,8 +81,10 @@ class CapturedOutput {
     for (size_t start = 0; start < bytes.size();) {
       size_t lf = bytes.find('\n', start);
       size_t end = lf == std::string::npos ? bytes.size() : lf;
-      utf8.appendConsole(std::string_view(bytes).substr(start, end - start), out);
+      std::string_view line = std::string_view(bytes).substr(start, end - start);
+      utf8.appendConsole(line, out);
       out->push_back('\n');
+      if (TCconsoleLine(line).appendErrorForm(utf8, out)) out->push_back('\n');
       start = end + 1;
     }
   }

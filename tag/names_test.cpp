@@ -132,10 +132,15 @@ TEST_F(NamesTest, FailuresWriteNothing) {
     std::string errors;
   };
   const Case kCases[] = {
-      {"a source that fails to convert shows the engine's message in UTF-8",
+      {"a source that fails to convert shows the engine's message in UTF-8, then as "
+       "FILE:LINE: error: with the path as given",
        {"-o", "p.names", "--depfile", "p.d", "src/A.java", "src/Bad.java"},
        // "ファイルが開けません src/Bad.java :2  \"missing.h\""
-       std::string(kCannotOpen) + " src/Bad.java :2  \"missing.h\"\n"},
+       std::string(kCannotOpen) + " src/Bad.java :2  \"missing.h\"\n" +
+           "src/Bad.java:2: error: " + kCannotOpen + " \"missing.h\"\n"},
+      {"an absolute path stays absolute", {"-o", "p.names", tool_.path("src/Bad.java")},
+       std::string(kCannotOpen) + " " + tool_.path("src/Bad.java") + " :2  \"missing.h\"\n" +
+           tool_.path("src/Bad.java") + ":2: error: " + kCannotOpen + " \"missing.h\"\n"},
       {"a source that cannot be read", {"-o", "p.names", "src/None.java"},
        "jmold-tag: cannot read src/None.java\n"},
       {"a source that passes the load limit part way", {"-o", "p.names", "/dev/zero"},

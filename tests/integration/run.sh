@@ -168,6 +168,25 @@ check_names_touch() {
   expect_converted "$all_sources" "$what: after taking the marked name out again"
 }
 
+# A source that jmold cannot convert stops the build at its first step, the names
+# file, with the engine's message also in the FILE:LINE: error: form, the path as
+# the build gave it (absolute, as every recipe here names the sources); without
+# that source the build passes again.
+check_source_error() {
+  local what=$1
+  shift
+  printf '#include "broken.h"\r\npackage extra;\r\nclass Broken { int $v; }\r\n' \
+    >"$src/extra/Broken.java"
+  if "$@" >"$log" 2>&1; then
+    cat "$log"
+    fail "$what: a source that includes a missing header did not fail the build"
+  fi
+  grep -qF "$src/extra/Broken.java:1: error: " "$log" ||
+    { cat "$log"; fail "$what: the error is not named as $src/extra/Broken.java:1"; }
+  rm "$src/extra/Broken.java"
+  run "$@"
+}
+
 # Converted with separate names (the opt-out), program/Util.java and
 # program/Main.java number their names on their own: greet is the second function
 # of Util.java and the first of Main.java, and no names file is made.
@@ -272,6 +291,7 @@ for generator in "Unix Makefiles" Ninja; do
   check_names_touch "CMake, $generator" cmake --build "$out"
   check_program "$out/java/converted.files" "$out/example.jar"
   check_type_error "CMake, $generator" cmake --build "$out"
+  check_source_error "CMake, $generator" cmake --build "$out"
 done
 
 echo "== CMake: a source outside BASE_DIR"
@@ -327,6 +347,7 @@ expect_converted "extra/Greeting.java" "make after touching extra/greeting.h"
 check_names_touch "make" "${mk[@]}"
 check_program "$out/java/files.txt" "$out/app.jar"
 check_type_error "make" "${mk[@]}"
+check_source_error "make" "${mk[@]}"
 
 # A source that is removed leaves the jar and the names file, as in a clean build:
 # one without marked names changes no file that is left (only the list of sources
@@ -382,6 +403,7 @@ check_jar "$out/example.jar" expected_output.txt 4
 run "${antrun[@]}" -Ddefines=REPEAT=4
 expect_converted "" "ant again with those defines"
 check_type_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
+check_source_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
 
 # Each define is one argument: the quotes and the blank inside them stay.
 run "${antrun[@]}" '-Ddefines=REPEAT=1 GREETING="1.2 beta"'
