@@ -1,12 +1,14 @@
 // driver/TCdriver.cpp: the run sequence. All console text is Shift-JIS.
 #include "driver/TCdriver.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "driver/TCtime.h"
 #include "engine/TCconvert.h"
+#include "engine/TCrecordingLoader.h"
 #include "engine/TCrunSetup.h"
 #include "rename/TCmapFile.h"
 #include "rename/TCnamesFile.h"
@@ -16,6 +18,7 @@
 #include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
+#include "text/TCsaveGroup.h"
 
 namespace {
 
@@ -259,15 +262,21 @@ int TCdriver::convertAndSave() {
   // run still changes nothing. Any other target (the console, a device or FIFO, a
   // file written in place) is saved whole after the run, as the only way to keep
   // it untouched when the run fails.
-  if (outFile.open(outFile_, TCfile::Replace)) output.streamTo(&outFile);
+  // A write that fails on a writer thread raises the flag, and the conversion
+  // ends at once.
+  std::atomic<bool> writeFailed{false};
+  if (outFile.open(outFile_, TCfile::Replace)) output.streamTo(&outFile, &writeFailed);
   if (!tagFile_) {
     tag.discard();
   } else if (tagFile.open(tagFile_, TCfile::Replace)) {
-    tag.streamTo(&tagFile);
+    tag.streamTo(&tagFile, &writeFailed);
   }
+  TCrecordingLoader loader;
   bool converted;
   {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
+    convert.setLoader(&loader);
+    convert.stopWhen(&writeFailed);
     converted = convert.run();
   }
   // A source that fails part way fails the run as one that cannot be read at
@@ -276,27 +285,67 @@ int TCdriver::convertAndSave() {
     std::printf(kMsgCannotOpen, inFile_);
     return 1;
   }
+  // A write that failed ended the conversion: the save cannot succeed.
+  if (output.failed() || tag.failed()) {
+    std::printf(kMsgCannotSave, output.failed() ? outFile_ : tagFile_);
+    return 1;
+  }
   if (!converted) {
     std::fputs(kMsgConvertFailed, stdout);
     return 1;
   }
-  output.appendLine("", 0);
-  // The console text so far comes first when a target is the console itself.
-  std::fflush(stdout);
-  if (!output.save(outFile_)) {
-    std::printf(kMsgCannotSave, outFile_);
-    return 1;
-  }
-  if (tagFile_) {
-    tag.appendLine("", 0);
-    if (!tag.save(tagFile_)) {
-      std::printf(kMsgCannotSave, tagFile_);
-      return 1;
+  if (!outputsReplaceNoInclude(loader)) return 1;
+  return saveAll(&output, &outFile, &tag, &tagFile, functions, variables);
+}
+
+// Which files a source includes is known only now: checked before the first save,
+// so that "jmold src/Main.java src/lib/Util.java" cannot replace the header.
+bool TCdriver::outputsReplaceNoInclude(const TCrecordingLoader& loader) const {
+  for (const char* path : {outFile_, tagFile_, mapFile_}) {
+    if (path && loader.loaded(TCfileIdentity(path))) {
+      std::printf(kMsgSameAsInput, path);
+      return false;
     }
   }
-  if (mapFile_ && TCmapFile::write(mapFile_, functions, variables) == TCmapFile::WriteFailed) {
-    std::printf(kMsgCannotSave, mapFile_);
-    return 1;
+  return true;
+}
+
+namespace {
+
+// A streamed text is in its temporary file already; any other is written when
+// the group saves it.
+void addText(TCsaveGroup* saves, const char* path, TCoutText* text, TCfile* file) {
+  if (file->replacesTarget()) {
+    text->finishStream();
+    saves->addWritten(path, file);
+    return;
   }
-  return 0;
+  saves->add(path, [text](TCfile* f) { return text->writeTo(f); });
+}
+
+}  // namespace
+
+// The three files are saved together: a failure of any, the map's included, leaves
+// every one as it was, so make never finds a new output beside an old map.
+int TCdriver::saveAll(TCoutText* output, TCfile* outFile, TCoutText* tag, TCfile* tagFile,
+                      const TCrenameTable& functions, const TCrenameTable& variables) const {
+  output->appendLine("", 0);
+  TCsaveGroup saves;
+  addText(&saves, outFile_, output, outFile);
+  if (tagFile_) {
+    tag->appendLine("", 0);
+    addText(&saves, tagFile_, tag, tagFile);
+  }
+  if (mapFile_) {
+    // Only a map that is not there may go unwritten: an old one left in place
+    // would be read as the map of this run.
+    auto writeMap = [&](TCfile* f) { return TCmapFile::writeTo(f, functions, variables); };
+    saves.add(mapFile_, writeMap, true);
+  }
+  // The console text so far comes first when a target is the console itself.
+  std::fflush(stdout);
+  const char* failed = nullptr;
+  if (saves.commit(&failed)) return 0;
+  std::printf(kMsgCannotSave, failed);
+  return 1;
 }

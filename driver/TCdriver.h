@@ -6,6 +6,9 @@
 #include <vector>
 
 class TCdefTable;
+class TCfile;
+class TCoutText;
+class TCrecordingLoader;
 class TCrenameTable;
 
 class TCdriver {
@@ -32,6 +35,12 @@ class TCdriver {
   // the names file cannot be read or is not in the map format.
   int prepareNames(TCrenameTable* functions, TCrenameTable* variables) const;
   int convertAndSave();
+  // False, with its message, when an output path names a file the conversion
+  // included.
+  bool outputsReplaceNoInclude(const TCrecordingLoader& loader) const;
+  // Saves output, tag and map together; the exit status (1 after the message).
+  int saveAll(TCoutText* output, TCfile* outFile, TCoutText* tag, TCfile* tagFile,
+              const TCrenameTable& functions, const TCrenameTable& variables) const;
 
   // The positional arguments, in the order they fill: each points into argv.
   const char* inFile_ = nullptr;

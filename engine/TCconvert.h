@@ -65,6 +65,10 @@ class TCconvert {
 
   // Where #include loads its files from; borrowed. Defaults to the file system.
   void setLoader(TCloader* loader) { loader_ = loader; }
+  // Ends the conversion at once, as the end of the source would, when *writeFailed
+  // (borrowed) is raised: a write of the output or the tag failed (see
+  // TCoutText::streamTo), and the caller reports the failed save.
+  void stopWhen(const std::atomic<bool>* writeFailed) { guard_.stopWhen(writeFailed); }
   // For tests: with the fast paths off, every token is cut by scan() and acted on
   // one by one (no raw or decoded plain-text runs, no comment text dropped in one
   // step, lines decoded when taken), which must give the same bytes, messages and

@@ -367,7 +367,8 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
 // of expansions has started afresh. On success the raw bytes go on behind the call.
 bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* after) {
   const unsigned char* rawEnd = src_.rawEnd();
-  if (after == rawEnd || *after != '(') return false;
+  // After a failed write the call is read token by token, which ends the run.
+  if (after == rawEnd || *after != '(' || guard_.writeFailed()) return false;
   const unsigned char* close = closedArguments(after + 1, rawEnd);
   if (!close) return false;
   ClosedCount count(guard_);

@@ -93,6 +93,7 @@ bool TCconvert::includeDirective() {
   if (guard_.running() && !countRunCodes(codes + kIncludeCost)) return false;
   TCconvert nested(&text, out_.output(), out_.tag(), macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
+  nested.stopWhen(guard_.stopFlag());
   nested.src_.setFastPaths(src_.fastPaths());
   nested.depth_ = depth_ + 1;
   nested.totals_ = totals_;

@@ -16,7 +16,10 @@ const char kMsgTooBig[] =
 
 }  // namespace
 
+const std::atomic<bool> TCexpansionGuard::kNever{false};
+
 bool TCexpansionGuard::count(uint32_t codes, const TCobjText& input, int line) {
+  if (writeFailed()) return false;
   if (run_ + 1 > kMaxRun) {
     std::printf(kMsgTooMany, input.name(), line);
     return false;

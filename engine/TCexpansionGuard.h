@@ -5,6 +5,7 @@
 #ifndef JMOLD_ENGINE_TCEXPANSIONGUARD_H
 #define JMOLD_ENGINE_TCEXPANSIONGUARD_H
 
+#include <atomic>
 #include <cstdint>
 
 class TCobjText;
@@ -15,6 +16,14 @@ class TCexpansionGuard {
   // they put in front of the line.
   static constexpr uint32_t kMaxRun = 100000;
   static constexpr uint64_t kMaxRunCodes = 16777216;
+
+  // Once *writeFailed (borrowed) is raised, a write of the output or the tag has
+  // failed and nothing more can be saved: the guard then stops every expansion
+  // (count() and fits() fail, without a message) and the source cursor takes no
+  // more lines, so the conversion ends at once and the driver reports the save.
+  void stopWhen(const std::atomic<bool>* writeFailed) { writeFailed_ = writeFailed; }
+  const std::atomic<bool>* stopFlag() const { return writeFailed_; }
+  bool writeFailed() const { return writeFailed_->load(std::memory_order_relaxed); }
 
   // A token was read from the source: a new run starts.
   void restart() {
@@ -37,7 +46,7 @@ class TCexpansionGuard {
   // Whether expansions that put codes in front in all still fit the run; the
   // fast paths then count them (add), else they leave them to the token loop.
   bool fits(uint64_t expansions, uint64_t codes) const {
-    return run_ + expansions <= kMaxRun && codes_ + codes <= kMaxRunCodes;
+    return countsFit(expansions, codes) && !writeFailed();
   }
   void add(uint64_t expansions, uint64_t codes) {
     run_ += static_cast<uint32_t>(expansions);
@@ -53,7 +62,7 @@ class TCexpansionGuard {
     bool add(uint64_t expansions, uint64_t codes) {
       expansions_ += expansions;
       codes_ += codes;
-      return run_.fits(expansions_, codes_);
+      return run_.countsFit(expansions_, codes_);  // a failed write: see fits()
     }
     void commit(TCexpansionGuard* run) const { run->add(expansions_, codes_); }
 
@@ -64,8 +73,14 @@ class TCexpansionGuard {
   };
 
  private:
+  bool countsFit(uint64_t expansions, uint64_t codes) const {
+    return run_ + expansions <= kMaxRun && codes_ + codes <= kMaxRunCodes;
+  }
+
   uint32_t run_ = 0;
   uint64_t codes_ = 0;
+  static const std::atomic<bool> kNever;  // the flag of a guard told of none
+  const std::atomic<bool>* writeFailed_ = &kNever;
 };
 
 #endif  // JMOLD_ENGINE_TCEXPANSIONGUARD_H

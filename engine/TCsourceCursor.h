@@ -74,8 +74,12 @@ class TCsourceCursor {
 
   // Takes the next source line once this one is used up: as bytes with raw, else
   // decoded into the codes. The line counter goes up and, a new source line being
-  // progress, the run of expansions starts afresh. false at the end of the input.
-  bool takeLine(bool raw) { return raw ? takeRawLine() : takeDecodedLine(); }
+  // progress, the run of expansions starts afresh. false at the end of the input,
+  // and once the guard stops on a failed write.
+  bool takeLine(bool raw) {
+    if (guard_->writeFailed()) return false;
+    return raw ? takeRawLine() : takeDecodedLine();
+  }
   bool takeLine() { return takeLine(fastPaths_); }
 
   // The progress guard's bookkeeping. Text no longer than the source line was when

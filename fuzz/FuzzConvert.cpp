@@ -8,13 +8,13 @@
 #include <cstring>
 #include <new>
 
-#include <unistd.h>
 
 #include "rename/TCmapFile.h"
 #include "engine/TCconvert.h"
 #include "fuzz/FuzzLoader.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCdefTable.h"
+#include "text/TCfile.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
 
@@ -106,24 +106,20 @@ class CapturedStdout {
   FILE* stream_;
 };
 
-// The map file's bytes: TCmapFile writes a file, so it writes one in memory.
-std::string mapBytes(const TCrenameTable& functions, const TCrenameTable& variables) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/jmold-fuzz-map.XXXXXX";
-  int fd = mkstemp(path.data());
-  if (fd < 0) return "<no map file>";
-  close(fd);
-  std::string bytes = "<map not written>";
-  if (TCmapFile::write(path.c_str(), functions, variables) == TCmapFile::Written) {
-    bytes.clear();
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      char chunk[4096];
-      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-      std::fclose(f);
-    }
+// The map file's bytes: TCmapFile writes into a file, here one that keeps them.
+class MemoryFile : public TCfile {
+ public:
+  int write(const void* buffer, size_t n) override {
+    bytes.append(static_cast<const char*>(buffer), n);
+    return 1;
   }
-  std::remove(path.c_str());
-  return bytes;
+  std::string bytes;
+};
+
+std::string mapBytes(const TCrenameTable& functions, const TCrenameTable& variables) {
+  MemoryFile file;
+  TCmapFile::writeTo(&file, functions, variables);
+  return file.bytes;
 }
 
 }  // namespace

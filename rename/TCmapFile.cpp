@@ -1,10 +1,7 @@
 // rename/TCmapFile.cpp: formats and writes the rename map file.
 #include "rename/TCmapFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -60,24 +57,15 @@ void formatMap(size_t functions, FunctionAt functionAt, size_t variables, Variab
 
 }  // namespace
 
-TCmapFile::Result TCmapFile::write(const char* path, const TCrenameTable& functions,
-                                   const TCrenameTable& variables) {
-  TCfile file;
-  if (!file.open(path, TCfile::Write)) {
-    // Only a map that is not there may go unwritten: an old one left in place
-    // would be read as the map of this run. A folder of that name is no map.
-    struct stat st;
-    bool there = stat(path, &st) == 0 ? !S_ISDIR(st.st_mode) : errno == ELOOP;
-    return there ? WriteFailed : NotCreated;
-  }
+int TCmapFile::writeTo(TCfile* file, const TCrenameTable& functions,
+                       const TCrenameTable& variables) {
   std::string bytes;
   auto entryOf = [](const TCrenameTable& table) {
     return [&table](size_t i) { return table.entry(static_cast<uint32_t>(i)); };
   };
   formatMap(functions.count(), entryOf(functions), variables.count(), entryOf(variables), &bytes,
-            &file);
-  file.write(bytes.data(), bytes.size());
-  return file.commit() ? Written : WriteFailed;
+            file);
+  return file->write(bytes.data(), bytes.size());
 }
 
 void TCmapFile::format(const List& functions, const List& variables, std::string* out) {

@@ -11,13 +11,10 @@
 
 #include "rename/TCrenameTable.h"
 
+class TCfile;
+
 class TCmapFile {
  public:
-  enum Result {
-    Written,
-    NotCreated,   // not there and cannot be created: skipped silently, the map is optional
-    WriteFailed,  // there but not replaced, or a write failed: reported like a failed save
-  };
   // The entries of one list, in the order they are written.
   using List = std::vector<TCrenameEntry>;
 
@@ -32,8 +29,10 @@ class TCmapFile {
       "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8DX\x90\x94\t";
   static constexpr std::string_view kArrow = "-> ";
 
-  static Result write(const char* path, const TCrenameTable& functions,
-                      const TCrenameTable& variables);
+  // Writes the map of the two tables into file, open for a save, a MiB at a time;
+  // 1, or 0 once a write failed. A map is optional: whoever saves it skips one
+  // that is not there and cannot be created, and reports any other failure.
+  static int writeTo(TCfile* file, const TCrenameTable& functions, const TCrenameTable& variables);
   // The bytes of a map of the two lists, appended to out.
   static void format(const List& functions, const List& variables, std::string* out);
 };

@@ -1,6 +1,6 @@
 // rename/TCmapFile_test.cpp: the rename map file byte for byte (the Game example, an
-// empty map, code order, fillers counted in bytes, names never cut) and what the
-// writer reports for a map it cannot create or cannot write.
+// empty map, code order, fillers counted in bytes, names never cut) and a write
+// that fails.
 #include "rename/TCmapFile.h"
 
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rename/TCrenameTable.h"
+#include "text/TCfile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -30,6 +31,13 @@ namespace fs = std::filesystem;
 #define VARIABLES "\x95\xCF\x90\x94\x96\xBC\x95\xCF\x8D\x58\x90\x94\t"
 // "ゲーム"
 #define SJIS_GAME "\x83\x51\x81\x5B\x83\x80"
+
+// Saves the map of the two tables to path; 1, or 0 when the save failed.
+int save(const std::string& path, const TCrenameTable& functions, const TCrenameTable& variables) {
+  TCfile file;
+  return file.open(path.c_str(), TCfile::Write) && TCmapFile::writeTo(&file, functions, variables) &&
+         file.commit();
+}
 
 // Renames the names in the order a source would meet them.
 void meet(TCrenameTable* table, const std::vector<std::string>& names) {
@@ -100,7 +108,7 @@ TEST_F(TCmapFileTest, WritesBothListsAligned) {
     TCrenameTable functions, variables;
     meet(&functions, c.functions);
     meet(&variables, c.variables);
-    ASSERT_EQ(TCmapFile::Written, TCmapFile::write(path.c_str(), functions, variables));
+    ASSERT_EQ(1, save(path, functions, variables));
     EXPECT_EQ(c.map, TempDir::readFile(path));
   }
 }
@@ -112,26 +120,16 @@ TEST_F(TCmapFileTest, ExistingMapIsReplaced) {
     old << std::string(5000, 'o');
   }
   meet(&variables_, {"score"});
-  ASSERT_EQ(TCmapFile::Written, TCmapFile::write(path.c_str(), functions_, variables_));
+  ASSERT_EQ(1, save(path, functions_, variables_));
   EXPECT_EQ(RULE FUNCTIONS "0\n" RULE VARIABLES "1\n\tscore -> _\n" RULE, TempDir::readFile(path));
   EXPECT_EQ("run.map", TempDir::entries(dir_.path()));  // no temporary file left
-}
-
-TEST_F(TCmapFileTest, UncreatableMapIsNotCreated) {
-  { std::ofstream plain(dir_.file("plain")); }
-  const std::string kPaths[] = {dir_.file("missing/x.map"), dir_.file("plain/x.map"), dir_.path()};
-  for (const std::string& path : kPaths) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(TCmapFile::NotCreated, TCmapFile::write(path.c_str(), functions_, variables_));
-    EXPECT_EQ("plain", TempDir::entries(dir_.path()));
-  }
 }
 
 TEST_F(TCmapFileTest, FullDeviceIsAWriteFailure) {
   std::string full = dir_.fullDevice();
   if (full.empty()) GTEST_SKIP() << "no device node can be made here";
   meet(&functions_, {"drawAll"});
-  EXPECT_EQ(TCmapFile::WriteFailed, TCmapFile::write(full.c_str(), functions_, variables_));
+  EXPECT_EQ(0, save(full, functions_, variables_));
   EXPECT_TRUE(fs::is_character_file(full));  // written to, never replaced
 }
 

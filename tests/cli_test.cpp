@@ -270,10 +270,8 @@ struct EmptyArgCase {
 
 TEST(CommandLine, EmptyArgumentFillsSlot) {
   const EmptyArgCase cases[] = {
-      {{"in.java", "out.java", ""},
-       1,
-       RunTool::format(Messages::kMsgCannotSave, ""),
-       "in.java|out.java"},
+      // The output is saved only together with the tag.
+      {{"in.java", "out.java", ""}, 1, RunTool::format(Messages::kMsgCannotSave, ""), "in.java"},
       {{"in.java", ""}, 1, RunTool::format(Messages::kMsgCannotSave, ""), "in.java"},
       {{"", "a", "b"}, 1, RunTool::format(Messages::kMsgCannotOpen, ""), "in.java"},
       // A map file that cannot be created is skipped without a word.

@@ -56,8 +56,6 @@ std::string manyLines() {
   return s;
 }
 
-std::string shortLinesOut() { return "\r\n" + shortLines(); }
-
 struct FailureCase {
   const char* what;
   Files before;  // written before the run
@@ -146,13 +144,15 @@ const FailureCase kCases[] = {
      1,
      kOld,
      "Main.java|out.java|out.map|out.tag"},
+    // The three files are saved together: a failure of any keeps all three old
+    // (the output was replaced beside the old tag and map before).
     {"tag past the file-size limit",
      with({{"Main.java", shortLines()}}, kOld),
      kAllFour,
      {.fileSizeBytes = 1024},
      started() + cannotSave("out.tag"),
      1,
-     {{"out.java", shortLinesOut()}, {"out.tag", "old tag\r\n"}, {"out.map", "old map\n"}},
+     kOld,
      "Main.java|out.java|out.map|out.tag"},
     {"map past the file-size limit",
      with({{"Main.java", longNames()}}, kOld),
@@ -160,9 +160,7 @@ const FailureCase kCases[] = {
      {.fileSizeBytes = 1024},
      started() + cannotSave("out.map"),
      1,
-     {{"out.java", RunTool::lines("|_; A; B; C; D; E; F; G; H; I; ")},
-      {"out.tag", RunTool::tags("Main.java", "0 1")},
-      {"out.map", "old map\n"}},
+     kOld,
      "Main.java|out.java|out.map|out.tag"},
     {"tag to a full disk",
      {{"Main.java", kSource}},
@@ -170,8 +168,8 @@ const FailureCase kCases[] = {
      {},
      started() + cannotSave("/dev/full"),
      1,
-     {{"out.java", kOut}},
-     "Main.java|out.java"},
+     {{"out.java", RunTool::kNoFile}},
+     "Main.java"},
     {"map in a missing folder",
      {{"Main.java", kSource}},
      {"Main.java", "out.java", "out.tag", "missing-dir/x.map"},
@@ -194,8 +192,8 @@ const FailureCase kCases[] = {
      {},
      started() + cannotSave("/dev/full"),
      1,
-     {{"out.java", kOut}, {"out.tag", kTag}},
-     "Main.java|out.java|out.tag"},
+     {{"out.java", RunTool::kNoFile}, {"out.tag", RunTool::kNoFile}},
+     "Main.java"},
     {"failed conversion keeps old results",
      with({{"Main.java", "a\r\nenum"}}, kOld),
      kAllFour,

@@ -1,6 +1,8 @@
 // tests/include_test.cpp: #include and enum blocks through the real binary, with real
 // files in sub-folders: where included lines land and how they are tagged, name
 // forms, definitions crossing files, the nesting limit, and enumeration constants.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -198,6 +200,43 @@ TEST(Include, FailuresStopTheRun) {
                   RunTool::format(c.message, c.file, c.line, c.name) + Messages::kMsgConvertFailed,
               tool.console());
     EXPECT_EQ("src", tool.listing());  // nothing saved
+  }
+}
+
+// An output naming a file the source includes, under any spelling, would replace a
+// hand-written header with status 0: refused once the conversion knows its
+// includes, before anything is saved. A header the run includes through a link is
+// the file the link names.
+TEST(Include, OutputOverIncludedFileIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  };
+  const Case kCases[] = {
+      {{kMain, "src/lib/Util.java"}, "src/lib/Util.java"},
+      {{kMain, "o.java", "./src/lib/Util.java"}, "./src/lib/Util.java"},
+      {{kMain, "o.java", "o.tag", "src/deep/../lib/Util.java"}, "src/deep/../lib/Util.java"},
+      {{kMain, "o.java", "o.tag", "src/inc/k.h"}, "src/inc/k.h"},
+      {{kMain, "src/hard.h", "o.tag"}, "src/hard.h"},
+      {{kMain, "o.java", "src/soft.h"}, "src/soft.h"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.named);
+    RunTool tool;
+    ASSERT_TRUE(tool.write(kMain, "#include \"lib/Util.java\"\r\n#include \"inc/link.h\"\r\n"));
+    ASSERT_TRUE(tool.write("src/lib/Util.java", "util"));
+    ASSERT_TRUE(tool.write("src/inc/k.h", "k"));
+    ASSERT_TRUE(tool.makeFolder("src/deep"));
+    ASSERT_EQ(0, symlink("k.h", tool.path("src/inc/link.h").c_str()));
+    ASSERT_EQ(0, link(tool.path("src/lib/Util.java").c_str(), tool.path("src/hard.h").c_str()));
+    ASSERT_EQ(0, symlink("inc/k.h", tool.path("src/soft.h").c_str()));
+    EXPECT_EQ(1, tool.run(c.args));
+    EXPECT_EQ(RunTool::started(kMain, c.args[1]) + RunTool::format(Messages::kMsgSameAsInput, c.named),
+              tool.console());
+    EXPECT_EQ("util", tool.read("src/lib/Util.java"));
+    EXPECT_EQ("k", tool.read("src/inc/k.h"));
+    EXPECT_EQ("src", tool.listing());
+    EXPECT_EQ("Main.java|deep|hard.h|inc|lib|soft.h", tool.listing("src"));
   }
 }
 

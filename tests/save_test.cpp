@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "tests/support/Messages.h"
 #include "tests/support/RunTool.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -48,20 +50,23 @@ std::string linkText(const std::string& path) {
   return n < 0 ? RunTool::kNoFile : std::string(buf, static_cast<size_t>(n));
 }
 
-// Waits up to a minute for the event the watch was made for (a file created, or
-// written to) on a file whose name starts with ".jmold-"; true when one came.
-bool awaitTemporary(int watch) {
+// Waits up to a minute for the events the watch was made for (a file created,
+// written to, closed) on files whose name starts with ".jmold-"; returns how many
+// came together, 0 when none came.
+int awaitTemporary(int watch) {
   alignas(struct inotify_event) char buf[4096];
   for (;;) {
     struct pollfd p = {watch, POLLIN, 0};
-    if (poll(&p, 1, 60000) <= 0) return false;
+    if (poll(&p, 1, 60000) <= 0) return 0;
     ssize_t n = read(watch, buf, sizeof buf);
-    if (n <= 0) return false;
+    if (n <= 0) return 0;
+    int count = 0;
     for (char* at = buf; at < buf + n;) {
       auto* e = reinterpret_cast<struct inotify_event*>(at);
-      if (e->len && std::string(e->name).rfind(".jmold-", 0) == 0) return true;
+      if (e->len && std::string(e->name).rfind(".jmold-", 0) == 0) ++count;
       at += sizeof(struct inotify_event) + e->len;
     }
+    if (count) return count;
   }
 }
 
@@ -345,7 +350,96 @@ TEST(Save, MapThatCannotBeReplacedFails) {
   chmod(tool.dir().c_str(), 0700);
   EXPECT_EQ(started("out/out.java") + cannotSave("out.map"), tool.console());
   EXPECT_EQ("old map\n", tool.read("out.map"));
-  EXPECT_EQ(kOutput, tool.read("out/out.java"));
+  // Saved only together with the map: a new output beside the old map would be
+  // taken as up to date.
+  EXPECT_EQ(RunTool::kNoFile, tool.read("out/out.java"));
+  EXPECT_EQ("", tool.listing("out"));
+}
+
+// A disk that fills up while output, tag or map is saved: the three are saved
+// together, so whichever does not fit, all three keep their old bytes and no
+// temporary file is left (the output and tag were new beside the old map before,
+// and make took them as up to date).
+TEST(Save, FullDiskKeepsAllThreeOld) {
+  TempDir disk;
+  std::string d = disk.smallDisk("disk", 64 << 10);  // 16 pages, 3 of them taken
+  if (d.empty()) GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+  std::string lines, names;
+  for (int k = 0; k < 3000; ++k) lines += "x\r\n";  // 9 KB of output, 51 KB of tags
+  for (int k = 0; k < 300; ++k) names += "$n" + std::to_string(k) + std::string(200, 'm') + ";";
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* failing;
+  };
+  const Case kCases[] = {
+      {"output", std::string(60000, 'o'), "out.java"},
+      {"tag", lines, "out.tag"},
+      {"map", names, "out.map"},  // 62 KB of map
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RunTool tool;
+    ASSERT_TRUE(tool.write("Main.java", c.source));
+    for (const char* name : {"out.java", "out.tag", "out.map"}) TempDir::writeFile(d + "/" + name, "old");
+    std::string out = d + "/out.java";
+    EXPECT_EQ(1, tool.run({"Main.java", out, d + "/out.tag", d + "/out.map"}));
+    EXPECT_EQ(started(out) + cannotSave(d + "/" + c.failing), tool.console());
+    EXPECT_EQ("out.java|out.map|out.tag", TempDir::entries(d));
+    for (const char* name : {"out.java", "out.tag", "out.map"}) {
+      EXPECT_EQ("old", TempDir::readFile(d + "/" + name)) << name;
+    }
+  }
+}
+
+// A write that fails ends the conversion at once: the error at the end of this
+// source is never reached (it was, after the whole output had been made for
+// nothing). The output is 6 MB past a 1 MiB limit; the writer thread takes at
+// most the three blocks of its ring ahead, so the failure is known long before
+// the end.
+TEST(Save, FailedWriteEndsTheConversion) {
+  std::string source;
+  for (int k = 0; k < 300000; ++k) source += "int value = 12345;\r\n";
+  source += "enum\r\n";
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main.java", source));
+  ASSERT_TRUE(tool.write("out.java", "old\r\n"));
+  EXPECT_EQ(1, tool.run({"Main.java", "out.java"}, {.fileSizeBytes = 1 << 20}));
+  EXPECT_EQ(started() + cannotSave("out.java"), tool.console());
+  EXPECT_EQ("old\r\n", tool.read("out.java"));
+  EXPECT_EQ("Main.java|out.java", tool.listing());
+}
+
+// Two runs that save the same files at once must leave the three files of one of
+// them. A run replaces its targets only while it holds the lock of their folder:
+// while the test holds it, the run's temporary files are complete but no target
+// changes; once it lets go, the run saves all three.
+TEST(Save, TargetsAreReplacedUnderTheFolderLock) {
+  RunTool tool;
+  ASSERT_TRUE(tool.write("Main.java", "$a;\r\n"));
+  for (const char* name : {"out.java", "out.tag", "out.map"}) ASSERT_TRUE(tool.write(name, "old"));
+  int folder = open(tool.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(0, flock(folder, LOCK_EX));
+  int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, tool.dir().c_str(), IN_CLOSE_WRITE), 0);
+  std::string whileHeld;
+  RunTool::Limits limits;
+  limits.whileRunning = [&](int) {
+    int closed = 0;
+    for (int n = 1; closed < 3 && n > 0; closed += n) n = awaitTemporary(watch);
+    // Time for a run that did not wait to replace its targets (it did at once).
+    usleep(300000);
+    whileHeld = tool.read("out.java") + "|" + tool.read("out.tag") + "|" + tool.read("out.map");
+    close(folder);
+  };
+  EXPECT_EQ(0, tool.run({"Main.java", "out.java", "out.tag", "out.map"}, limits));
+  close(watch);
+  EXPECT_EQ("old|old|old", whileHeld);
+  EXPECT_EQ("\r\n_;\r\n", tool.read("out.java"));
+  EXPECT_EQ(tags(), tool.read("out.tag"));
+  EXPECT_EQ(RunTool::mapFile("0\n", "1\n\ta -> _\n"), tool.read("out.map"));
 }
 
 // A source name with a line break would split its tag lines: refused.

@@ -9,7 +9,9 @@
 
 #include "text/TCfile.h"
 
-TCblockWriter::TCblockWriter(TCfile* file, size_t blockBytes) : file_(file), blockBytes_(blockBytes) {}
+TCblockWriter::TCblockWriter(TCfile* file, size_t blockBytes, std::atomic<bool>* failed,
+                             std::atomic<bool>* alsoFailed)
+    : file_(file), blockBytes_(blockBytes), raise_{failed, alsoFailed} {}
 
 // The thread and its spare blocks come with the first full block: most saves are
 // smaller than one, and are written by finish() on the caller's thread without
@@ -79,7 +81,13 @@ void TCblockWriter::run() {
 }
 
 void TCblockWriter::writeOut(const char* bytes, size_t n) {
-  if (!file_->write(bytes, n)) return;
+  if (!file_->write(bytes, n)) {
+    failed_.store(true, std::memory_order_relaxed);
+    for (std::atomic<bool>* flag : raise_) {
+      if (flag) flag->store(true, std::memory_order_relaxed);
+    }
+    return;
+  }
   file_->startWriteback(written_, n);
   written_ += static_cast<int64_t>(n);
 }

@@ -9,6 +9,7 @@
 #ifndef JMOLD_TEXT_TCBLOCKWRITER_H
 #define JMOLD_TEXT_TCBLOCKWRITER_H
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,11 @@ class TCblockWriter {
 
   // Writes to file, open for a save and owned by the caller, which must outlive
   // this object or its finish(). The thread starts with the first block sent;
-  // when none can be started the blocks are written on the caller's thread.
-  TCblockWriter(TCfile* file, size_t blockBytes);
+  // when none can be started the blocks are written on the caller's thread. A
+  // failed write raises *failed and *alsoFailed too, those given (they must
+  // outlive this object).
+  TCblockWriter(TCfile* file, size_t blockBytes, std::atomic<bool>* failed = nullptr,
+                std::atomic<bool>* alsoFailed = nullptr);
   TCblockWriter(const TCblockWriter&) = delete;
   TCblockWriter& operator=(const TCblockWriter&) = delete;
   // Writes what was sent and ends the thread, as finish() does.
@@ -39,6 +43,9 @@ class TCblockWriter {
   // Writes every block sent, then the n bytes at rest on the caller's thread, and
   // ends the thread: the file is then the caller's alone again.
   void finish(const char* rest, size_t n);
+  // True once a write failed; safe to ask while the thread writes, so that the
+  // maker can stop making a text that can no longer be saved.
+  bool failed() const { return failed_.load(std::memory_order_relaxed); }
 
  private:
   struct Pending {
@@ -53,6 +60,8 @@ class TCblockWriter {
   size_t blockBytes_;
   bool started_ = false;  // the caller's alone
   int64_t written_ = 0;  // where the next block goes in the file
+  std::atomic<bool> failed_{false};
+  std::atomic<bool>* raise_[2];  // the callers' flags, or null
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;

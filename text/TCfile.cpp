@@ -67,6 +67,15 @@ int descriptorNamed(const char* path) {
   return -1;
 }
 
+// The same when the run was started with that descriptor open, or -1. The tool's
+// own descriptors are all close-on-exec, which no inherited one is that a name
+// can mean.
+int inheritedDescriptorNamed(const char* path) {
+  int named = descriptorNamed(path);
+  int flags = named >= 0 ? fcntl(named, F_GETFD) : -1;
+  return flags >= 0 && !(flags & FD_CLOEXEC) ? named : -1;
+}
+
 // The temporary files being written, for the signal handler to remove. A slot is
 // filled and emptied with those signals blocked, so the handler never sees half a
 // name, nor a name already renamed over its target.
@@ -74,7 +83,8 @@ struct PendingTemporary {
   volatile sig_atomic_t used;
   char path[PATH_MAX];
 };
-PendingTemporary pendingTemporaries[4];
+// A run saves at most a few files at once (jmold: output, tag and map).
+PendingTemporary pendingTemporaries[8];
 const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Blocks the cleanup signals for the life of the object.
@@ -94,15 +104,18 @@ class SignalsHeld {
   sigset_t saved_;
 };
 
-void registerTemporary(const char* path) {
+// false when the name cannot be kept for the handler (too long, or every slot
+// taken): such a temporary file must not be made.
+bool registerTemporary(const char* path) {
   size_t n = std::strlen(path);
-  if (n >= PATH_MAX) return;
+  if (n >= PATH_MAX) return false;
   for (PendingTemporary& slot : pendingTemporaries) {
     if (slot.used) continue;
     std::memcpy(slot.path, path, n + 1);
     slot.used = 1;
-    return;
+    return true;
   }
+  return false;
 }
 
 void unregisterTemporary(const char* path) {
@@ -142,7 +155,7 @@ void TCfile::removeTemporariesOnSignals() {
 TCfile::~TCfile() { close(); }
 
 int TCfile::open(const char* path, Access access) {
-  if (!path || isOpen()) return 0;
+  if (!path || isOpen() || replacesTarget()) return 0;
   failed_ = false;
   if (access != Read) return openForSave(path, access == Replace);
   int fd;
@@ -158,14 +171,9 @@ int TCfile::openForSave(const char* path, bool replaceOnly) {
   // written through that descriptor, as the console is: replaced or opened again
   // with O_TRUNC, a file behind it would lose what the run and the shell wrote
   // to it before (all of it when it was opened for appending), and the console
-  // text after the save would go to a file no longer there. The tool's own
-  // descriptors are all close-on-exec, which no inherited one is that a name
-  // can mean.
-  int named = descriptorNamed(path);
-  int flags = named >= 0 ? fcntl(named, F_GETFD) : -1;
-  if (flags >= 0 && !(flags & FD_CLOEXEC)) {
-    return replaceOnly ? 0 : adopt(fcntl(named, F_DUPFD_CLOEXEC, 0), path);
-  }
+  // text after the save would go to a file no longer there.
+  int named = inheritedDescriptorNamed(path);
+  if (named >= 0) return replaceOnly ? 0 : adopt(fcntl(named, F_DUPFD_CLOEXEC, 0), path);
   struct stat st;
   if (stat(path, &st) == 0) {
     // Devices, FIFOs, pipes and sockets cannot be replaced: write to them directly.
@@ -191,7 +199,11 @@ int TCfile::openForSave(const char* path, bool replaceOnly) {
   {
     SignalsHeld held;
     fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) registerTemporary(name.data());
+    if (fd >= 0 && !registerTemporary(name.data())) {
+      unlink(name.data());
+      ::close(fd);
+      fd = -1;
+    }
   }
   if (fd < 0) return exists && !replaceOnly ? openInPlace(path, target) : 0;
   mode_t mode;
@@ -338,13 +350,26 @@ void TCfile::removeTemporary() {
   inPlace_ = false;
 }
 
-int TCfile::commit() {
+int TCfile::commit() { return complete() && replaceTarget() ? 1 : 0; }
+
+int TCfile::complete() {
   if (!isOpen()) return 0;
   bool ok = !failed_;
   if (ok && inPlace_ && fsync(fd_) != 0) ok = false;
   if (::close(fd_) != 0) ok = false;
   fd_ = -1;
-  if (ok && !temporary_.empty()) {
+  failed_ = false;
+  if (ok && replacesTarget()) return 1;  // path_ kept until the rename
+  removeTemporary();
+  path_.clear();
+  return ok ? 1 : 0;
+}
+
+int TCfile::replaceTarget() {
+  if (isOpen() && !complete()) return 0;
+  if (!replacesTarget()) return 1;
+  bool ok;
+  {
     SignalsHeld held;
     ok = rename(temporary_.c_str(), target_.c_str()) == 0;
     if (ok) {
@@ -354,14 +379,32 @@ int TCfile::commit() {
   }
   removeTemporary();
   path_.clear();
-  failed_ = false;
   return ok ? 1 : 0;
 }
 
+size_t TCfile::replaceTargets(TCfile* const* files, size_t n) {
+  SignalsHeld held;
+  for (size_t i = 0; i < n; ++i) {
+    if (!files[i]->replaceTarget()) return i;
+  }
+  return n;
+}
+
+std::string TCfile::targetFolder() const { return folderOf(target_); }
+
+bool TCfile::folderChangedBySave(const char* path, std::string* folder) {
+  if (!path || !*path || inheritedDescriptorNamed(path) >= 0) return false;
+  struct stat st;
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  std::string target;
+  if (!followLinks(path, &target)) return false;
+  *folder = folderOf(target);
+  return true;
+}
+
 int TCfile::close() {
-  if (!isOpen()) return 1;
   bool ok = !failed_;
-  if (::close(fd_) != 0) ok = false;
+  if (isOpen() && ::close(fd_) != 0) ok = false;
   fd_ = -1;
   removeTemporary();
   path_.clear();

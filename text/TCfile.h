@@ -59,8 +59,29 @@ class TCfile {
   int seek(int64_t position);
   // Finishes a save: closes, and for a temporary file renames it over the target.
   // Returns 1 when every byte reached the file; on failure the temporary file is
-  // removed and the target keeps its old bytes.
+  // removed and the target keeps its old bytes. The same as complete(), then
+  // replaceTargets() of this file alone.
   int commit();
+  // Finishes writing a save: a file written directly or in place is then saved (in
+  // place, synced), a temporary file is closed and waits for replaceTargets().
+  // Returns 1 when every byte reached the file; on failure the temporary file is
+  // removed and the target keeps its old bytes.
+  int complete();
+  // True from a successful open() that writes to a temporary file until it has
+  // replaced its target or was removed.
+  bool replacesTarget() const { return !temporary_.empty(); }
+  // The folder a temporary file's target lies in (links followed), ending in "/",
+  // or "" for the working folder.
+  std::string targetFolder() const;
+  // The folder a save of path would change, as targetFolder(): false when it
+  // changes none (a device, FIFO or socket, a name of a descriptor).
+  static bool folderChangedBySave(const char* path, std::string* folder);
+  // Renames the completed temporary files of files[0..n) over their targets in
+  // that order, the cleanup signals held, so that no signal ends the run between
+  // two of them. Files that do not replace a target are passed by. Returns n, or
+  // the index of the first file whose rename failed (its temporary removed; the
+  // files after it keep theirs until they are closed).
+  static size_t replaceTargets(TCfile* const* files, size_t n);
   // Closes without committing: a temporary file is removed. 1 when nothing failed.
   virtual int close();
   bool isOpen() const { return fd_ >= 0; }
@@ -74,6 +95,8 @@ class TCfile {
   // Makes fd, opened for path, the file's; 0 when fd is -1 (nothing changed).
   int adopt(int fd, const char* path);
   int openInPlace(const char* path, const std::string& target);
+  // Renames the completed temporary over its target; 1, or 0 with it removed.
+  int replaceTarget();
   void removeTemporary();
 
   int fd_ = -1;

@@ -18,6 +18,14 @@ class TCfileIdentity {
   // sameExisting, or both files absent under the same resolved path. A character
   // device (/dev/null and the like) takes any number of writes, so it never is.
   bool sameTarget(const TCfileIdentity& other) const;
+  // True, with the file's device and inode numbers, when the path names an
+  // existing file.
+  bool existing(dev_t* device, ino_t* inode) const {
+    *device = device_;
+    *inode = inode_;
+    return exists_;
+  }
+  bool isCharDevice() const { return charDevice_; }
 
  private:
   // The absolute path of a file that does not exist yet: its folder resolved

@@ -43,13 +43,13 @@ void TCoutText::appendOther(const char* a, size_t na, const char* b, size_t nb) 
   aim();
 }
 
-void TCoutText::streamTo(TCfile* file) {
+void TCoutText::streamTo(TCfile* file, std::atomic<bool>* alsoFailed) {
   stream_ = file;
   blocks_.clear();
   blocks_.push_back(Block{std::unique_ptr<char[]>(new char[kBlockBytes]), 0, kBlockBytes});
   active_ = &blocks_.front();
   aim();
-  writer_ = std::make_unique<TCblockWriter>(file, kBlockBytes);
+  writer_ = std::make_unique<TCblockWriter>(file, kBlockBytes, &failed_, alsoFailed);
 }
 
 void TCoutText::discard() {
@@ -109,17 +109,31 @@ std::string TCoutText::joined() const {
   return out;
 }
 
-int TCoutText::save(const char* path) {
+void TCoutText::finishStream() {
+  if (!stream_) return;
   sync();
+  Block& b = blocks_.front();
+  writer_->finish(b.bytes.get(), b.used);
+  b.used = 0;
+  aim();
+}
+
+int TCoutText::writeTo(TCfile* file) const {
+  sync();
+  int ok = 1;
+  for (const Block& b : blocks_) {
+    if (!file->write(b.bytes.get(), b.used)) ok = 0;
+  }
+  return ok;
+}
+
+int TCoutText::save(const char* path) {
   if (stream_) {
-    Block& b = blocks_.front();
-    writer_->finish(b.bytes.get(), b.used);
-    b.used = 0;
-    aim();
+    finishStream();
     return stream_->commit();
   }
   TCfile file;
   if (!file.open(path, TCfile::Write)) return 0;
-  for (const Block& b : blocks_) file.write(b.bytes.get(), b.used);
-  return file.commit() ? 1 : 0;
+  writeTo(&file);
+  return file.commit();
 }

@@ -7,6 +7,7 @@
 #ifndef JMOLD_TEXT_TCOUTTEXT_H
 #define JMOLD_TEXT_TCOUTTEXT_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -49,11 +50,22 @@ class TCoutText {
   // finishes that save. Call it before the first line is appended; file must
   // outlive the text, whose end waits for the writes. A failed write sticks in
   // file and fails its commit, so the target is never replaced by a part of the
-  // text.
-  void streamTo(TCfile* file);
+  // text; it raises failed() and, when given, *alsoFailed (a flag several texts
+  // may share, which must outlive the text).
+  void streamTo(TCfile* file, std::atomic<bool>* alsoFailed = nullptr);
   // From now on lines are counted and their bytes dropped: for a text nobody
   // saves. Call it before the first line is appended.
   void discard();
+  // True once a write of a streamed text failed: the text can no longer be saved,
+  // so whoever makes it may stop. Safe to ask while the writer thread runs.
+  bool failed() const { return failed_.load(std::memory_order_relaxed); }
+  // A streamed text: writes what is left to its file and waits for every write, so
+  // that the file holds the whole text and is the caller's alone again, ready to be
+  // committed (TCfile::commit, or a TCsaveGroup).
+  void finishStream();
+  // A text held in memory: writes it into file, open for a save; 1, or 0 once a
+  // write failed.
+  int writeTo(TCfile* file) const;
   // Writes the text; 1, or 0 when the file cannot be created or any write fails
   // (the target then keeps its old bytes). A streamed text writes what is left to
   // its file and commits it; path is not used then.
@@ -116,6 +128,7 @@ class TCoutText {
   long count_ = 0;
   TCfile* stream_ = nullptr;
   std::unique_ptr<TCblockWriter> writer_;  // while streaming
+  std::atomic<bool> failed_{false};  // raised by the writer
   bool discard_ = false;
   mutable std::vector<std::string_view> index_;  // made by line()
 };

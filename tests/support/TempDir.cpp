@@ -1,6 +1,7 @@
 // tests/support/TempDir.cpp: temporary folders and file helpers for the file tests.
 #include "tests/support/TempDir.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -21,6 +22,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  for (const std::string& mount : mounts_) umount2(mount.c_str(), MNT_DETACH);
   std::error_code ignored;
   if (!path_.empty()) fs::remove_all(path_, ignored);
 }
@@ -28,6 +30,15 @@ TempDir::~TempDir() {
 std::string TempDir::fullDevice() const {
   std::string path = file("full");
   if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return "";
+  return path;
+}
+
+std::string TempDir::smallDisk(const std::string& name, size_t bytes) {
+  std::string path = file(name);
+  std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+  if (mkdir(path.c_str(), 0777) != 0) return "";
+  if (mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) return "";
+  mounts_.push_back(path);
   return path;
 }
 

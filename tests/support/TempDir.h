@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TempDir {
  public:
@@ -19,6 +20,11 @@ class TempDir {
   // replaced a device by a regular file would damage only this copy, never
   // /dev/full itself. Empty when the node cannot be made.
   std::string fullDevice() const;
+  // A folder name in this folder holding a file system of its own that takes only
+  // bytes bytes (a tmpfs, so a whole page for every file), for saves that meet a
+  // full disk; unmounted with the folder. Empty when none can be mounted (it takes
+  // root).
+  std::string smallDisk(const std::string& name, size_t bytes);
 
   static void writeFile(const std::string& path, std::string_view bytes);
   static std::string readFile(const std::string& path);
@@ -27,6 +33,7 @@ class TempDir {
 
  private:
   std::string path_;
+  std::vector<std::string> mounts_;
 };
 
 #endif  // JMOLD_TESTS_SUPPORT_TEMPDIR_H
