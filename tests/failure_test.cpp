@@ -56,6 +56,13 @@ std::string manyLines() {
   return s;
 }
 
+// 4 MB of output in 20,000 lines: a tag text of 360 KB.
+std::string longLines() {
+  std::string s;
+  for (int i = 0; i < 20000; ++i) s += std::string(200, 'x') + "\r\n";
+  return s;
+}
+
 struct FailureCase {
   const char* what;
   Files before;  // written before the run
@@ -135,9 +142,11 @@ const FailureCase kCases[] = {
      1,
      kOld,
      "Main.java|out.java|out.map|out.tag"},
-    // Its writes fail on the output's writer thread, while the run goes on.
+    // Its writes fail on the output's writer thread, which ends the run. Only the
+    // output passes the limit: with the tag past it too, which of the two fails
+    // first would be up to the threads.
     {"output past the file-size limit after MiBs of output",
-     with({{"Main.java", manyLines()}}, kOld),
+     with({{"Main.java", longLines()}}, kOld),
      kAllFour,
      {.fileSizeBytes = 1 << 20},
      started() + cannotSave("out.java"),
