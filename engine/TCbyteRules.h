@@ -120,7 +120,8 @@ class TCbyteRules {
   static size_t tokenEnd(const Code* p, size_t i, size_t n) {
     uint32_t first = p[i++];
     if (TCstring::isIdentifierStart(first)) {
-      while (i < n && TCstring::isIdentifierPart(p[i])) ++i;
+      // Name codes are ASCII: isIdentifierPart by one table look.
+      while (i < n && p[i] <= 0xFF && TCstring::isNameByte(static_cast<unsigned char>(p[i]))) ++i;
       return i;
     }
     int k = TCstring::classOf(first);

@@ -13,7 +13,7 @@
 TCconvert::TCconvert(TCobjText* input, TCoutText* output, TCoutText* tag,
                      TCdefTable* macros, TCdefTable* enums, TCrenameTable* funcRenames,
                      TCrenameTable* varRenames)
-    : src_(input, &guard_),
+    : src_(input),
       out_(output, tag, &src_),
       macros_(macros),
       enums_(enums),
@@ -103,10 +103,10 @@ bool TCconvert::emitKnownName(const TCdefEntry* entry) {
   uint32_t length = codes.length();
   uint32_t n = static_cast<uint32_t>(TCbyteRules::tokenEnd(codes.data(), 0, length));
   int next = n < length ? static_cast<int>(codes.at(n)) : src_.codeAfterCodes();
-  TCexpansionGuard saved = guard_;
-  if (src_.atSource()) guard_.restart();
+  TCexpansionGuard saved = guard();
+  if (src_.atSource()) guard().restart();
   if (!emitPlainExpansion(entry, next, false)) {
-    guard_ = saved;  // the token loop reads the name again
+    guard() = saved;  // the token loop reads the name again
     return false;
   }
   src_.codes().dropFront(n);

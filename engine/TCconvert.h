@@ -68,7 +68,7 @@ class TCconvert {
   // Ends the conversion at once, as the end of the source would, when *writeFailed
   // (borrowed) is raised: a write of the output or the tag failed (see
   // TCoutText::streamTo), and the caller reports the failed save.
-  void stopWhen(const std::atomic<bool>* writeFailed) { guard_.stopWhen(writeFailed); }
+  void stopWhen(const std::atomic<bool>* writeFailed) { src_.guard().stopWhen(writeFailed); }
   // For tests: with the fast paths off, every token is cut by scan() and acted on
   // one by one (no raw or decoded plain-text runs, no comment text dropped in one
   // step, lines decoded when taken), which must give the same bytes, messages and
@@ -154,6 +154,12 @@ class TCconvert {
     if (p != from) out_.appendBytes(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
   }
   void skipRaw(uint32_t* depth);
+  // The raw bytes are used up at the end of the input; read, they were source
+  // tokens (the run of expansions starts afresh, as when a line is taken).
+  void endRaw(bool read) {
+    if (read) guard().restart();
+    src_.dropRaw();
+  }
 
   // Token loop pieces.
   bool directive();
@@ -184,9 +190,10 @@ class TCconvert {
   void printAt(const char* format) const;
   bool refuseFixed(const TCrenameTable& table, const TCstring& name) const;
 
+  TCexpansionGuard& guard() { return src_.guard(); }
   // The guard's operations, with this file and line for their messages.
-  bool countExpansion(uint32_t codes) { return guard_.count(codes, *src_.input(), src_.lineNumber()); }
-  bool countRunCodes(uint64_t codes) { return guard_.addCodes(codes, *src_.input(), src_.lineNumber()); }
+  bool countExpansion(uint32_t codes) { return guard().count(codes, *src_.input(), src_.lineNumber()); }
+  bool countRunCodes(uint64_t codes) { return guard().addCodes(codes, *src_.input(), src_.lineNumber()); }
   bool withinRunLimit(uint64_t codes) const {
     return TCexpansionGuard::within(codes, *src_.input(), src_.lineNumber());
   }
@@ -202,7 +209,11 @@ class TCconvert {
   const TCdefExpansion* callPlan(const TCdefEntry* entry);
   static void planBytes(std::u16string_view value, TCdefExpansion* x);
   // The parameter list of the definition, parsed once (see TCdefExpansion).
-  const TCdefExpansion& paramsOf(const TCdefEntry* entry);
+  const TCdefExpansion& paramsOf(const TCdefEntry* entry) {
+    const TCdefExpansion* x = entry->expansion.get();
+    return x && x->paramsParsed ? *x : parseParams(entry);
+  }
+  const TCdefExpansion& parseParams(const TCdefEntry* entry);
   static const char* argumentFault(const TCdefExpansion& params, uint32_t n);
   void substitute(std::u16string_view value, const TCdefExpansion& plan, TCstring* result,
                   uint64_t limit) const;
@@ -236,8 +247,7 @@ class TCconvert {
   JMOLD_STEP bool closedName(const unsigned char* q, int follow, ClosedCount* count, ClosedRead* r);
   bool emitClosedCall(const TCdefEntry* entry, const unsigned char* after);
 
-  // The guard first: the cursor restarts it, and the sink reads the cursor.
-  TCexpansionGuard guard_;
+  // The cursor first: the sink reads it.
   TCsourceCursor src_;
   TClineSink out_;
   TCdefTable* macros_;

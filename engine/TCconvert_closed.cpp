@@ -368,10 +368,10 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
 bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* after) {
   const unsigned char* rawEnd = src_.rawEnd();
   // After a failed write the call is read token by token, which ends the run.
-  if (after == rawEnd || *after != '(' || guard_.writeFailed()) return false;
+  if (after == rawEnd || *after != '(' || guard().writeFailed()) return false;
   const unsigned char* close = closedArguments(after + 1, rawEnd);
   if (!close) return false;
-  ClosedCount count(guard_);
+  ClosedCount count(guard());
   if (!closedCall(entry, &count)) return false;
   ClosedScratch& c = closed_;
   if (c.text.size() < c.result.size() + 256) c.text.resize(c.result.size() + 256);
@@ -386,7 +386,7 @@ bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* aft
     out_.giveBack(from, pendingLine);
     return false;
   }
-  count.commit(&guard_);
+  count.commit(&guard());
   src_.setRaw(close);
   if (lineFeeds) out_.completeLines(from, Break::Text);
   return true;

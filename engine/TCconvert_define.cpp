@@ -42,9 +42,6 @@ bool TCconvert::defineDirective() {
   macros_->add(&name, &params, &value);
   // The parameter list is parsed once, here: every call checks and binds by it.
   const TCdefEntry* entry = params.length() != 0 ? macros_->entry(name.view()) : nullptr;
-  if (entry) {
-    if (entry->expansion) entry->expansion->paramsParsed = false;
-    paramsOf(entry);
-  }
+  if (entry) parseParams(entry);
   return true;
 }

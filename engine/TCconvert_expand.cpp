@@ -57,12 +57,12 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
   }
   bool planned = src_.fastPaths() && (known.entry->expandedBefore() || known.entry->uses++ != 0);
   if (planned) {
-    substitute(value, *callPlan(known.entry), &result, guard_.codesLeft());
+    substitute(value, *callPlan(known.entry), &result, guard().codesLeft());
   } else {
     bindParameters(paramsOf(known.entry));
     // Substitution stops as soon as the result outgrows what the size guard still
     // allows, so a value that repeats a long argument fails before it is built.
-    substitute(value, &result, guard_.codesLeft());
+    substitute(value, &result, guard().codesLeft());
   }
   if (!countExpansion(result.length())) return Expansion::Failed;
   src_.codes().prepend(&result);
@@ -80,9 +80,9 @@ bool TCconvert::emitPlainExpansion(const TCdefEntry* entry, int next, bool count
   if (!entry->expandedBefore() && (countUse ? entry->uses++ : entry->uses) == 0) return false;
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
-  if (!guard_.fits(x->expansions, x->codes)) return false;
+  if (!guard().fits(x->expansions, x->codes)) return false;
   if (x->lastStart != 0 && R::joins(x->lastStart, next)) return false;
-  guard_.add(x->expansions, x->codes);
+  guard().add(x->expansions, x->codes);
   out_.begin();
   out_.append(x->bytes);
   return true;
@@ -290,11 +290,10 @@ bool TCconvert::collectRawArguments(int* depth) {
 // (or on first need, for a definition made another way). Blanks and "(" are
 // skipped anywhere in a name; "," passes to the next name; the list ends with the
 // first empty name at its ")" or its end.
-const TCdefExpansion& TCconvert::paramsOf(const TCdefEntry* entry) {
+const TCdefExpansion& TCconvert::parseParams(const TCdefEntry* entry) {
   std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
   if (!slot) slot = std::make_unique<TCdefExpansion>();
   TCdefExpansion& x = *slot;
-  if (x.paramsParsed) return x;
   x.paramNames.clear();
   x.paramAtClose.clear();
   std::u16string_view params = entry->params();

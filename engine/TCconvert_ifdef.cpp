@@ -74,7 +74,7 @@ bool TCconvert::rawConditional() {
   } else {
     return false;
   }
-  guard_.restart();
+  guard().restart();
   src_.moveRaw(q);
   return true;
 }

@@ -90,10 +90,10 @@ bool TCconvert::includeDirective() {
   // through the source: its text, and a fixed share for opening and converting a
   // file at all, count toward the size guard of the run, so a macro that includes
   // a file and then itself again stops in bounded time however small the file.
-  if (guard_.running() && !countRunCodes(codes + kIncludeCost)) return false;
+  if (guard().running() && !countRunCodes(codes + kIncludeCost)) return false;
   TCconvert nested(&text, out_.output(), out_.tag(), macros_, enums_, funcRenames_, varRenames_);
   nested.loader_ = loader_;
-  nested.stopWhen(guard_.stopFlag());
+  nested.stopWhen(guard().stopFlag());
   nested.src_.setFastPaths(src_.fastPaths());
   nested.depth_ = depth_ + 1;
   nested.totals_ = totals_;

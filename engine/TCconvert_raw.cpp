@@ -188,13 +188,21 @@ bool TCconvert::scanRaw(Scan* scanned) {
 // are left behind for the next.
 void TCconvert::skipRaw(uint32_t* depth) {
   for (;;) {
-    src_.passRaw(skipBytes(src_.raw(), src_.rawEnd(), depth));  // every token here started in source text
-    if (src_.hasRaw()) return;
-    if (depth && *depth == 0) return;
+    const unsigned char* from = src_.raw();
+    const unsigned char* p = skipBytes(from, src_.rawEnd(), depth);
+    // Every token here started in source text.
+    if (p != src_.rawEnd() || (depth && *depth == 0)) {
+      src_.passRaw(p);
+      return;
+    }
     // The line is used up with the comment or section still open: the next one
     // is taken here, as the callers would (the marker of a line in an inactive
-    // section noted, that of a line in a comment dropped).
-    if (!src_.takeLine(true)) return;
+    // section noted, that of a line in a comment dropped). Taking it restarts the
+    // run of expansions.
+    if (!src_.takeLine(true)) {
+      endRaw(p != from);
+      return;
+    }
     if (!depth) src_.setMarker(true);
   }
 }
@@ -310,7 +318,7 @@ JMOLD_STEP bool TCconvert::rawName(RawScan* scan) {
   if (!plainName && !e->expandedBefore() && e->uses == 0) return false;
   emitRawBytes(scan->p);
   src_.setRaw(scan->p);
-  guard_.restart();
+  guard().restart();
   if (plainName) {
     int next = scan->next < scan->end ? src_.rawCodeAt(scan->next) : '\n';
     if (!emitPlainExpansion(e, next, false)) return false;
@@ -329,7 +337,8 @@ JMOLD_STEP bool TCconvert::rawName(RawScan* scan) {
 // of the input (where the loop finds none either and ends the output).
 JMOLD_STEP bool TCconvert::endRawLine(bool usedUp, const unsigned char* p) {
   const unsigned char* from = src_.raw();
-  if (p != from) guard_.restart();  // every token here started in source text
+  // Every token here started in source text; a line taken restarts the run too.
+  if (p != from && !usedUp) guard().restart();
   if (usedUp && out_.size() == 0) {
     // The output line is these bytes alone: they go to the output as they are,
     // ended with their tag line before the next line is taken (the line number
@@ -338,7 +347,7 @@ JMOLD_STEP bool TCconvert::endRawLine(bool usedUp, const unsigned char* p) {
     out_.wholeLine(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
     // A line taken replaces the bytes used up; at the end there are none.
     if (!src_.takeLine(true)) {
-      src_.dropRaw();
+      endRaw(p != from);
       out_.setEndWritten();
       return false;
     }
@@ -351,7 +360,7 @@ JMOLD_STEP bool TCconvert::endRawLine(bool usedUp, const unsigned char* p) {
     return false;
   }
   if (!src_.takeLine(true)) {
-    src_.dropRaw();
+    endRaw(p != from);
     return false;
   }
   src_.setMarker(true);

@@ -9,7 +9,7 @@ bool TCsourceCursor::takeDecodedLine() {
   ++lineNumber_;
   // A new source line: expansions from here on make progress again.
   srcLen_ = codes_.length();
-  guard_->restart();
+  guard_.restart();
   return true;
 }
 

@@ -3,8 +3,9 @@
 // line: codes in front (a decoded line, or replacement text that expansion put
 // there), then, taken with the fast paths, the line's undecoded bytes. The raw
 // scans read the bytes and leave them where the tokenizer must decide; anything
-// else decodes them first (materialize). The cursor also keeps the bookkeeping of
-// the progress guard: which text is still source text.
+// else decodes them first (materialize). The cursor also holds the expansion
+// guard and keeps its progress bookkeeping: which text is still source text, so
+// that every token read from it starts a new run of expansions.
 #ifndef JMOLD_ENGINE_TCSOURCECURSOR_H
 #define JMOLD_ENGINE_TCSOURCECURSOR_H
 
@@ -17,11 +18,14 @@
 
 class TCsourceCursor {
  public:
-  // Reads input (borrowed) and restarts guard (borrowed) at every token read from
-  // the source.
-  TCsourceCursor(TCobjText* input, TCexpansionGuard* guard) : input_(input), guard_(guard) {}
+  // Reads input (borrowed).
+  explicit TCsourceCursor(TCobjText* input) : input_(input) {}
 
   TCobjText* input() const { return input_; }
+  // The guard against runaway expansions; every token read from source text
+  // restarts its run.
+  TCexpansionGuard& guard() { return guard_; }
+  const TCexpansionGuard& guard() const { return guard_; }
   // The number of lines taken: the 1-based number of the line being read.
   int lineNumber() const { return lineNumber_; }
   // With the fast paths on, lines are taken as bytes and read by the raw scans;
@@ -49,7 +53,7 @@ class TCsourceCursor {
   // The raw bytes before p were read as tokens, every one starting in source
   // text: the run of expansions starts afresh if there were any.
   void passRaw(const unsigned char* p) {
-    if (p != raw_) guard_->restart();
+    if (p != raw_) guard_.restart();
     moveRaw(p);
   }
   void dropRaw() { raw_ = rawEnd_ = nullptr; }
@@ -77,7 +81,7 @@ class TCsourceCursor {
   // progress, the run of expansions starts afresh. false at the end of the input,
   // and once the guard stops on a failed write.
   bool takeLine(bool raw) {
-    if (guard_->writeFailed()) return false;
+    if (guard_.writeFailed()) return false;
     return raw ? takeRawLine() : takeDecodedLine();
   }
   bool takeLine() { return takeLine(fastPaths_); }
@@ -89,14 +93,14 @@ class TCsourceCursor {
   // shrinks.
   bool atSource() const { return codes_.length() <= srcLen_; }
   void settle(bool fromSource) {
-    if (fromSource) guard_->restart();
+    if (fromSource) guard_.restart();
     if (codes_.length() < srcLen_) srcLen_ = codes_.length();
   }
   // Drops n codes read as tokens the last of which starts at last, with the
   // bookkeeping of reading them one by one: the line only shrinks meanwhile, so
   // the run ends exactly when the last token starts within the source text.
   void dropTokens(uint32_t n, uint32_t last) {
-    if (codes_.length() - last <= srcLen_) guard_->restart();
+    if (codes_.length() - last <= srcLen_) guard_.restart();
     codes_.dropFront(n);
     if (codes_.length() < srcLen_) srcLen_ = codes_.length();
   }
@@ -114,13 +118,13 @@ class TCsourceCursor {
     rawEnd_ = raw_ + bytes;
     ++lineNumber_;
     srcLen_ = 0;  // no codes in front: only the raw bytes, source text all
-    guard_->restart();
+    guard_.restart();
     return true;
   }
   bool takeDecodedLine();
 
   TCobjText* input_;
-  TCexpansionGuard* guard_;
+  TCexpansionGuard guard_;
   TCstring codes_;
   const unsigned char* raw_ = nullptr;
   const unsigned char* rawEnd_ = nullptr;
