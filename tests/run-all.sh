@@ -24,7 +24,9 @@ cmake --build "$release" -j "$jobs"
 ctest --test-dir "$release" -j "$jobs" --output-on-failure --no-tests=error
 
 echo "== address and undefined-behaviour sanitizer build and tests"
-cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DJMOLD_SANITIZE=ON "${tests_on[@]}" >/dev/null
+# The Maven plugin holds no C++: the release build builds and tests it.
+cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DJMOLD_SANITIZE=ON -DJMOLD_MAVEN_PLUGIN=OFF \
+  "${tests_on[@]}" >/dev/null
 cmake --build "$asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan" -j "$jobs" --output-on-failure --no-tests=error

@@ -2,12 +2,13 @@
 # tests/integration/run.sh: installs jmold into a temporary prefix and checks what
 # the prefix holds, then builds the bundled example (and a second small program,
 # extra/) through every way of plugging jmold into a build: the CMake package with
-# the Makefile and the Ninja generators, the make rule with its depfile, and the
-# Ant macros. Each build must convert every source, give a jar that prints the
-# expected text, convert nothing when run again, convert only the source that
-# includes a header after that header is touched, write the list file that maps a
-# stack trace back to the sources, and fail with javac's error named against the
-# source when a source holds a type error. The sources are one program with one
+# the Makefile and the Ninja generators, the make rule with its depfile, the Ant
+# macros, and the Maven plugin with the project of maven/. Each build must
+# convert every source, give a jar that prints the expected text, convert nothing
+# when run again, convert only the source that includes a header after that
+# header is touched, write the list file that maps a stack trace back to the
+# sources, and fail with javac's error named against the source when a source
+# holds a type error. The sources are one program with one
 # names file: examples/program/ prints こんにちは only when its three sources give
 # each marked name one name, editing a source converts only that source, and
 # adding a marked name converts them all. Last, every example of the README,
@@ -17,7 +18,8 @@
 #
 # With BUILD_DIR (a configured build of this project) the tools are built and
 # installed from there; without, a build of its own is made in the temporary folder.
-# Installs the Debian packages ninja-build, ant, man-db and a JDK when they are missing.
+# Installs the Debian packages ninja-build, ant, man-db, a JDK, and Maven with the
+# plugins the Maven plugin is built with, when they are missing.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 here=$repo/tests/integration
@@ -29,6 +31,12 @@ command -v make >/dev/null || need+=(make)
 command -v ant >/dev/null || need+=(ant)
 command -v man >/dev/null || need+=(man-db)
 { command -v javac && command -v jar; } >/dev/null || need+=(default-jdk-headless)
+# Maven and the plugins that build and test the Maven plugin, offline.
+command -v mvn >/dev/null || need+=(maven)
+for pkg in libmaven-plugin-tools-java libmaven-compiler-plugin-java libmaven-jar-plugin-java \
+           libmaven-resources-plugin-java libmaven-install-plugin-java libsurefire-java junit4; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
 if [ "${#need[@]}" -gt 0 ]; then
   echo "installing: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
@@ -175,6 +183,7 @@ check_names_touch() {
 check_source_error() {
   local what=$1
   shift
+  mkdir -p "$src/extra"
   printf '#include "broken.h"\r\npackage extra;\r\nclass Broken { int $v; }\r\n' \
     >"$src/extra/Broken.java"
   if "$@" >"$log" 2>&1; then
@@ -221,17 +230,23 @@ echo "== build and install into a temporary prefix"
 build=${1:-$tmp/build}
 if [ $# -eq 0 ]; then
   run cmake -S "$repo" -B "$build" -G Ninja -DBUILD_TESTING=OFF
+else
+  # Again, so that the Maven plugin is built when its packages were installed above.
+  run cmake "$build"
 fi
-run cmake --build "$build" -j "$(nproc)" --target jmold jmold-tag
+run cmake --build "$build" -j "$(nproc)"
 prefix=$tmp/prefix
 run cmake --install "$build" --prefix "$prefix"
 
 for f in bin/jmold bin/jmold-tag; do
   [ -x "$prefix/$f" ] || fail "not installed: $f"
 done
+version=$("$prefix/bin/jmold-tag" --version | sed 's/^jmold-tag //')
 for f in share/man/man1/jmold.1 share/man/man1/jmold-tag.1 share/jmold/jmold.xml \
          lib/cmake/jmold/jmoldConfig.cmake lib/cmake/jmold/jmoldConfigVersion.cmake \
-         lib/cmake/jmold/jmold_convert.cmake; do
+         lib/cmake/jmold/jmold_convert.cmake \
+         "share/jmold/maven/org/jmold/jmold-maven-plugin/$version/jmold-maven-plugin-$version.jar" \
+         "share/jmold/maven/org/jmold/jmold-maven-plugin/$version/jmold-maven-plugin-$version.pom"; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 status=0
@@ -449,6 +464,96 @@ run "${antrun[@]}"
 run ant -noinput -f "$here/ant/separate.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
   -Dsrc="$src/program" -Dbuild="$tmp/ant-separate"
 check_separate_names "$tmp/ant-separate/java" "ant, separatenames=\"true\""
+
+echo "== Maven plugin"
+# As a team would: the plugin installed from the prefix into a local repository
+# (a symlinked copy of the system's, offline), then the project of maven/ built:
+# two sources of one program, a header and DEBUG.
+m2=$tmp/m2
+mkdir -p "$m2"
+cp -rs /usr/share/maven-repo "$m2/repository"
+printf '%s\n' '<settings>' "  <localRepository>$m2/repository</localRepository>" \
+  '  <offline>true</offline>' '</settings>' >"$m2/settings.xml"
+mvn=(mvn -B -s "$m2/settings.xml")
+plugin=$prefix/share/jmold/maven/org/jmold/jmold-maven-plugin/$version/jmold-maven-plugin-$version
+run "${mvn[@]}" org.apache.maven.plugins:maven-install-plugin:3.1.0:install-file \
+  -Dfile="$plugin.jar" -DpomFile="$plugin.pom"
+project=$tmp/maven
+cp -R "$here/maven" "$project"
+src=$project/src/main/jmold
+mvnrun=("${mvn[@]}" -f "$project/pom.xml" package)
+jar=$project/target/jmold-example-1.0.jar
+# The example's text, with its DEBUG line or without.
+check_maven_jar() {
+  local want="=== 洞窟の冒険 ==="
+  [ "$1" = debug ] && want+=$'\n'"[デバッグ] 呼び出し 1 回"
+  [ "$(java -Dfile.encoding=UTF-8 -Dstdout.encoding=UTF-8 -jar "$jar")" = "$want" ] ||
+    fail "maven: $jar does not print the example's $1 text"
+}
+run "${mvnrun[@]}"
+expect_converted "app/Main.java app/Util.java" "first Maven build"
+check_maven_jar debug
+[ -f "$project/target/jmold/program.names" ] || fail "maven: no names file for two sources"
+for cls in app.Main app.Util; do
+  javap -v -cp "$jar" "$cls" | grep -qx 'SourceDebugExtension:' ||
+    fail "maven: $cls has no source map"
+done
+class_time=$(mtime "$project/target/classes/app/Main.class")
+run "${mvnrun[@]}"
+expect_converted "" "second Maven build"
+[ "$(mtime "$project/target/classes/app/Main.class")" = "$class_time" ] ||
+  fail "maven: the second build wrote Main.class again"
+touch_later "$src/app/inc/title.h"
+run "${mvnrun[@]}"
+expect_converted "app/Main.java" "Maven after touching app/inc/title.h"
+touch_later "$src/app/Util.java"
+run "${mvnrun[@]}"
+expect_converted "app/Util.java" "Maven after touching app/Util.java"
+# javac's error names the source and its line, as Maven prints it, and fails the build.
+cp "$src/app/Util.java" "$tmp/Util.java.good"
+sed -i '8s/^/\t\tint bad = "x";/' "$src/app/Util.java"
+touch_later "$src/app/Util.java"
+if "${mvnrun[@]}" >"$log" 2>&1; then
+  cat "$log"
+  fail "maven: a type error in app/Util.java did not fail the build"
+fi
+grep -qF "[ERROR] $src/app/Util.java:[8," "$log" ||
+  { cat "$log"; fail "maven: the type error is not named as app/Util.java:[8,...]"; }
+cp "$tmp/Util.java.good" "$src/app/Util.java"
+touch_later "$src/app/Util.java"
+run "${mvnrun[@]}"
+check_maven_jar debug
+check_source_error "maven" "${mvnrun[@]}"
+# Another define converts every source again.
+sed -i 's|<define>DEBUG</define>|<define>QUIET</define>|' "$project/pom.xml"
+run "${mvnrun[@]}"
+expect_converted "app/Main.java app/Util.java" "Maven with other defines"
+check_maven_jar plain
+# A new source with a marked name changes the names file, which converts them all;
+# once it is gone again its output and classes go, so a source still calling it
+# fails as in a clean build.
+printf 'package app;\r\nclass Extra { static int $extra() { return 1; } }\r\n' \
+  >"$src/app/Extra.java"
+run "${mvnrun[@]}"
+expect_converted "app/Extra.java app/Main.java app/Util.java" "Maven with a new source"
+jar tf "$jar" | grep -qx 'app/Extra.class' || fail "maven: the jar lacks the class of a new source"
+printf 'package app;\r\nclass Uses { int v = Extra.$extra(); }\r\n' >"$src/app/Uses.java"
+run "${mvnrun[@]}"
+rm "$src/app/Extra.java"
+if "${mvnrun[@]}" >"$log" 2>&1; then
+  cat "$log"
+  fail "maven: a build whose source calls a deleted source passed"
+fi
+grep -qF "$src/app/Uses.java:[2," "$log" ||
+  { cat "$log"; fail "maven: the call of the deleted source is not named as app/Uses.java:[2,...]"; }
+[ ! -e "$project/target/generated-sources/jmold/app/Extra.java" ] ||
+  fail "maven: the output of a deleted source was kept"
+[ ! -e "$project/target/classes/app/Extra.class" ] ||
+  fail "maven: the class of a deleted source was kept"
+rm "$src/app/Uses.java"
+run "${mvnrun[@]}"
+check_maven_jar plain
+jar tf "$jar" | grep -q 'app/Extra' && fail "maven: the jar kept the class of a deleted source"
 
 echo "== the examples of the README, docs/BUILD.md and the man pages"
 run python3 "$here/snippets.py" "$repo" "$tmp/snippets"

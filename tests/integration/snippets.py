@@ -18,7 +18,9 @@ repository, as a user who has just cloned it, and those of the man pages and the
 "sh project" ones in a project folder whose src/ holds the bundled example and a
 small Util.java, so that a program of two sources can be shown. HOME is a folder
 of its own, so the install step of docs/BUILD.md installs into
-WORK_DIR/home/.local, whose bin folder is on PATH.
+WORK_DIR/home/.local, whose bin folder is on PATH. Maven there works offline, from
+a local repository that is a symlinked copy of the system's (Debian's Java
+packages fill /usr/share/maven-repo), as on a machine without a network.
 """
 import os
 import re
@@ -162,6 +164,21 @@ def copy_repository(repo, dest):
             n for n in names if folder == repo and n.startswith("build")])
 
 
+def offline_maven(home):
+    """Maven settings for HOME (read through user.home, which the JVM takes from the
+    password file, not from HOME); returns the MAVEN_OPTS that point Maven at them."""
+    system = "/usr/share/maven-repo"
+    if not os.path.isdir(system):
+        return os.environ.get("MAVEN_OPTS", "")
+    m2 = os.path.join(home, ".m2")
+    os.makedirs(m2)
+    subprocess.run(["cp", "-rs", system, os.path.join(m2, "repository")], check=True)
+    with open(os.path.join(m2, "settings.xml"), "w", encoding="utf-8") as f:
+        f.write("<settings>\n  <localRepository>%s</localRepository>\n"
+                "  <offline>true</offline>\n</settings>\n" % os.path.join(m2, "repository"))
+    return (os.environ.get("MAVEN_OPTS", "") + " -Duser.home=" + home).strip()
+
+
 def main():
     repo, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     home = os.path.join(work, "home")
@@ -174,7 +191,7 @@ def main():
         f.write(UTIL_JAVA)
     env = dict(os.environ, HOME=home, PATH=os.path.join(home, ".local", "bin") + ":" +
                os.environ["PATH"], CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get(
-                   "CMAKE_BUILD_PARALLEL_LEVEL", "6"))
+                   "CMAKE_BUILD_PARALLEL_LEVEL", "6"), MAVEN_OPTS=offline_maven(home))
 
     errors, count = [], 0
     for pages, finder, cwd in ((MARKDOWN, markdown_snippets, checkout),

@@ -1,0 +1,2 @@
+// title.h: ƒvƒƒOƒ‰ƒ€‚Ì‘è–¼B
+#define TITLE "“´ŒA‚Ì–`Œ¯"
