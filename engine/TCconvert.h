@@ -1,10 +1,12 @@
-// engine/TCconvert.h: one conversion context. It owns the line being tokenized, the
-// output line being assembled, the line counter and the conditional state of one
-// source text, and borrows the seven objects a run shares: input, output and tag
-// texts, the macro and enum-constant tables and the two rename tables.
+// engine/TCconvert.h: one conversion context. It owns where it stands in one source
+// text (the source cursor, with the expansion guard), the output line being
+// assembled (the line sink) and the conditional state, and borrows the seven
+// objects a run shares: input, output and tag texts, the macro and enum-constant
+// tables and the two rename tables. docs/HACKING.md maps its files.
 #ifndef JMOLD_ENGINE_TCCONVERT_H
 #define JMOLD_ENGINE_TCCONVERT_H
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
