@@ -35,6 +35,10 @@ const ExpandCase kCases[] = {
     {"#define X 1\n\"X\" X", "|\"X\" 1"},                 // a literal in the source is text
     // No painting of names: inner calls expand when the result is read again.
     {"#define P(x) x\nP(P(1))", "|1"},
+    // A parameter list is parsed where it is defined: a redefinition binds by its
+    // own list, the calls after it token by token and by plan alike.
+    {"#define F(a,b) [a-b]\nF(1,2) F(3,4)\n#define F(b) <b>\nF(5) F(6)", "|[1-2] [3-4]|<5> <6>"},
+    {"#define F(a) [a]\nF(1) F(2)\n#define F x\nF(3)\n#define F(a,b) a\nF(4,5) F(6,7)", "|[1] [2]|x(3)|4 6"},
     {"#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(a, MAX(b,c))",
      "|((a)>(((b)>(c)?(b):(c)))?(a):(((b)>(c)?(b):(c))))"},
 };
@@ -116,6 +120,13 @@ const FailureCase kFailures[] = {
     // The counter names the line the offending token stood on.
     {"#define F(a,b) a\nF(1,\n2) F (3)", Messages::kMsgBadCall, 3},
 };
+
+// A redefinition's parameter list is parsed again, though the old one had a plan.
+TEST_F(ExpandTest, RedefinedListIsCheckedByItself) {
+  EXPECT_EQ("|1 2", convert("#define G(a) a\nG(1) G(2)\n#define G(a,b) a\nG(3)"));
+  EXPECT_FALSE(succeeded());
+  EXPECT_EQ(ConvertFixture::message(Messages::kMsgTooFewArgs, "m", 4), console());
+}
 
 TEST_F(ExpandTest, ArgumentErrorsPrintTheirMessageAndFail) {
   for (const FailureCase& c : kFailures) {
