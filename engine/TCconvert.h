@@ -210,12 +210,13 @@ class TCconvert {
   void collectArguments();
   const TCdefExpansion* callPlan(const TCdefEntry* entry);
   static void planBytes(std::u16string_view value, TCdefExpansion* x);
-  // The parameter list of the definition, parsed once (see TCdefExpansion).
-  const TCdefExpansion& paramsOf(const TCdefEntry* entry) {
-    const TCdefExpansion* x = entry->expansion.get();
+  // The parameter list of the definition, parsed once (see TCdefExpansion), in the
+  // entry's expansion, which the engine keeps (valid while the entry is).
+  TCdefExpansion& paramsOf(const TCdefEntry* entry) {
+    TCdefExpansion* x = entry->expansion.get();
     return x && x->paramsParsed ? *x : parseParams(entry);
   }
-  const TCdefExpansion& parseParams(const TCdefEntry* entry);
+  TCdefExpansion& parseParams(const TCdefEntry* entry);
   static const char* argumentFault(const TCdefExpansion& params, uint32_t n);
   void substitute(std::u16string_view value, const TCdefExpansion& plan, TCstring* result,
                   uint64_t limit) const;

@@ -290,7 +290,7 @@ bool TCconvert::collectRawArguments(int* depth) {
 // (or on first need, for a definition made another way). Blanks and "(" are
 // skipped anywhere in a name; "," passes to the next name; the list ends with the
 // first empty name at its ")" or its end.
-const TCdefExpansion& TCconvert::parseParams(const TCdefEntry* entry) {
+TCdefExpansion& TCconvert::parseParams(const TCdefEntry* entry) {
   std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
   if (!slot) slot = std::make_unique<TCdefExpansion>();
   TCdefExpansion& x = *slot;
@@ -336,7 +336,7 @@ const char* TCconvert::argumentFault(const TCdefExpansion& params, uint32_t n) {
 // name of the value that names a parameter tied to the argument the last binding
 // of that name gives.
 const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
-  TCdefExpansion& x = const_cast<TCdefExpansion&>(paramsOf(entry));
+  TCdefExpansion& x = paramsOf(entry);
   uint64_t mg = macros_->generation(), eg = enums_->generation();
   if (x.macroGeneration == mg && x.enumGeneration == eg && x.planned) return &x;
   if (x.macroGeneration != mg || x.enumGeneration != eg) x.plain = false;
