@@ -246,7 +246,8 @@ void TCconvert::keepArgument() {
 // collectArguments over the raw bytes of the line: the tokens' text joins the
 // argument as decoded codes, as reading them one by one would add it. Stops at
 // the end of the bytes and before a comment, a literal that does not close on the
-// line or a byte decoding drops next to a "/". true when the call's ")" was read.
+// line or a byte decoding drops next to a "/" or "*". true when the call's ")" was
+// read.
 bool TCconvert::collectRawArguments(int* depth) {
   TCstring& arg = call_.arg;
   const unsigned char* p = src_.raw();
@@ -274,8 +275,10 @@ bool TCconvert::collectRawArguments(int* depth) {
       size_t n = R::literalBytes(p, end);
       if (n == 0) break;
       next = p + n;
-    } else if (b == '/') {
+    } else if (b == '/' || b == '*') {
       if (next < end && (R::opensComment(b, *next) || TCstring::isDroppedByte(*next))) break;
+      // "*/" is one token: its "/" opens no comment with what follows.
+      if (next < end && R::closesComment(b, *next)) ++next;
     } else if (TCstring::isLeadByte(b) && next < end) {
       ++next;
     }

@@ -35,6 +35,8 @@ const ExpandCase kCases[] = {
     {"#define X 1\n\"X\" X", "|\"X\" 1"},                 // a literal in the source is text
     // No painting of names: inner calls expand when the result is read again.
     {"#define P(x) x\nP(P(1))", "|1"},
+    // "*/" is one token in an argument: the "/" after it opens no comment.
+    {"#define F(a) [a]\nx F(x*//y) z", "|x [x*//y] z"},
     // A parameter list is parsed where it is defined: a redefinition binds by its
     // own list, the calls after it token by token and by plan alike.
     {"#define F(a,b) [a-b]\nF(1,2) F(3,4)\n#define F(b) <b>\nF(5) F(6)", "|[1-2] [3-4]|<5> <6>"},
@@ -114,6 +116,7 @@ const FailureCase kFailures[] = {
     {"#define F(a) [a]\nF(1", Messages::kMsgTooFewArgs, 2},  // begun, not complete
     {"#define G(a,b,c) a\nG(1,2,3,4)", Messages::kMsgArgsMismatch, 2},
     {"#define G(a,,b) a\nG(1,2,3)", Messages::kMsgArgsMismatch, 2},  // empty name
+    {"#define B(),B(*//,", Messages::kMsgArgsMismatch, 1},  // the argument "*//"
     // Later calls of a macro are checked as the first one is.
     {"#define G(a,b,c) a\nG(1,2,3) G(1,2,3) G(1)", Messages::kMsgTooFewArgs, 2},
     {"#define G(a,b,c) a\nG(1,2,3) G(1,2,3) G(1,2,3,4)", Messages::kMsgArgsMismatch, 2},
