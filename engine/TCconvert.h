@@ -222,6 +222,7 @@ class TCconvert {
                   uint64_t limit) const;
   void keepArgument();
   bool collectRawArguments(int* depth);
+  bool endRawArguments(const unsigned char* from, const unsigned char* p);
   void bindParameters(const TCdefExpansion& params);
   void bind(std::u16string_view name, uint32_t arg);
   // The argument bound to the parameter name, or null.

@@ -253,40 +253,57 @@ bool TCconvert::collectRawArguments(int* depth) {
   const unsigned char* p = src_.raw();
   const unsigned char* end = src_.rawEnd();
   const unsigned char* from = p;
-  bool closed = false;
   while (p < end) {
-    unsigned char b = *p;
     const unsigned char* next = p + 1;
-    if (b == '(') {
-      ++*depth;
-    } else if (b == ')' || b == ',') {
-      if (*depth == 0) {
-        arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
-        keepArgument();
-        from = p = next;
-        if (b == ')') {
-          closed = true;
+    switch (R::kindOf(*p)) {
+      case R::kOpen:
+        ++*depth;
+        break;
+      case R::kClose:
+      case R::kComma:
+        if (*depth != 0) {
+          if (*p == ')') --*depth;
           break;
         }
-        continue;
+        arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
+        keepArgument();
+        from = next;
+        if (*p == ')') {
+          src_.passRaw(next);
+          return true;
+        }
+        break;
+      case R::kQuote: {
+        size_t n = R::literalBytes(p, end);
+        if (n == 0) return endRawArguments(from, p);
+        next = p + n;
+        break;
       }
-      if (b == ')') --*depth;
-    } else if (b == '"' || b == '\'') {
-      size_t n = R::literalBytes(p, end);
-      if (n == 0) break;
-      next = p + n;
-    } else if (b == '/' || b == '*') {
-      if (next < end && (R::opensComment(b, *next) || TCstring::isDroppedByte(*next))) break;
-      // "*/" is one token: its "/" opens no comment with what follows.
-      if (next < end && R::closesComment(b, *next)) ++next;
-    } else if (TCstring::isLeadByte(b) && next < end) {
-      ++next;
+      case R::kSlash:
+      case R::kStar:
+        if (next < end && (R::opensComment(*p, *next) || TCstring::isDroppedByte(*next))) {
+          return endRawArguments(from, p);
+        }
+        // "*/" is one token: its "/" opens no comment with what follows.
+        if (next < end && R::closesComment(*p, *next)) ++next;
+        break;
+      case R::kLead:
+        if (next < end) ++next;
+        break;
+      default:
+        break;
     }
     p = next;
   }
-  arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
+  return endRawArguments(from, p);
+}
+
+// collectRawArguments stops at p before the call's ")": the text from `from` joins
+// the argument begun.
+bool TCconvert::endRawArguments(const unsigned char* from, const unsigned char* p) {
+  call_.arg.append(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
   src_.passRaw(p);  // every token here started in source text
-  return closed;
+  return false;
 }
 
 // The parameter list of a definition with parameters, parsed when it is defined
