@@ -302,7 +302,7 @@ int TCdriver::convertAndSave() {
 // so that "jmold src/Main.java src/lib/Util.java" cannot replace the header.
 bool TCdriver::outputsReplaceNoInclude(const TCrecordingLoader& loader) const {
   for (const char* path : {outFile_, tagFile_, mapFile_}) {
-    if (path && loader.loaded(TCfileIdentity(path))) {
+    if (path && loader.pathOf(TCfileIdentity(path))) {
       std::printf(kMsgSameAsInput, path);
       return false;
     }

@@ -11,14 +11,16 @@ int TCrecordingLoader::load(TCobjText* text, const char* path) {
   // A file gone again the moment after it was read replaces nothing, nor does a
   // save to a character device (/dev/null); both are still files the run read.
   if (!file.existing(&device, &inode) || file.isCharDevice() ||
-      files_.emplace(device, inode).second) {
+      files_.emplace(std::make_pair(device, inode), paths_.size()).second) {
     paths_.emplace_back(path);
   }
   return 1;
 }
 
-bool TCrecordingLoader::loaded(const TCfileIdentity& file) const {
+const std::string* TCrecordingLoader::pathOf(const TCfileIdentity& file) const {
   dev_t device;
   ino_t inode;
-  return file.existing(&device, &inode) && files_.count({device, inode}) != 0;
+  if (!file.existing(&device, &inode)) return nullptr;
+  auto found = files_.find({device, inode});
+  return found == files_.end() ? nullptr : &paths_[found->second];
 }

@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,12 +21,13 @@ class TCrecordingLoader : public TCloader {
   int load(TCobjText* text, const char* path) override;
   // The files loaded, in the order they were first loaded.
   const std::vector<std::string>& paths() const { return paths_; }
-  // True when one of the files loaded is the existing file that file names.
-  bool loaded(const TCfileIdentity& file) const;
+  // The path a file loaded was loaded by when it is the existing file that file
+  // names, else null. Valid until the next load.
+  const std::string* pathOf(const TCfileIdentity& file) const;
 
  private:
   std::vector<std::string> paths_;
-  std::set<std::pair<dev_t, ino_t>> files_;
+  std::map<std::pair<dev_t, ino_t>, size_t> files_;  // each to its index in paths_
 };
 
 #endif  // JMOLD_ENGINE_TCRECORDINGLOADER_H

@@ -14,13 +14,13 @@ artifacts="$build/fuzz-artifacts"
 # committed corpus (fuzz_convert spends its first 25 s or so replaying it: inputs
 # that reach the runaway-macro guards take seconds each under the instrumentation).
 declare -A runs=([fuzz_convert]=1000 [fuzz_tokenizer]=70000 [fuzz_path]=200000
-                 [fuzz_classfile]=700000)
+                 [fuzz_classfile]=700000 [fuzz_trace]=300000)
 declare -A dict=([fuzz_convert]=jmold.dict [fuzz_tokenizer]=jmold.dict [fuzz_path]=path.dict
-                 [fuzz_classfile]=classfile.dict)
-# Class files from javac run to 5 KB; the source harnesses stay at 4 KB.
+                 [fuzz_classfile]=classfile.dict [fuzz_trace]=trace.dict)
+# Class files from javac run to 5 KB; the other harnesses stay at 4 KB.
 declare -A max_len=([fuzz_convert]=4096 [fuzz_tokenizer]=4096 [fuzz_path]=4096
-                    [fuzz_classfile]=16384)
-harnesses=(fuzz_convert fuzz_tokenizer fuzz_path fuzz_classfile)
+                    [fuzz_classfile]=16384 [fuzz_trace]=4096)
+harnesses=(fuzz_convert fuzz_tokenizer fuzz_path fuzz_classfile fuzz_trace)
 
 # libFuzzer's runtime is packaged apart from clang on Debian (libclang-rt-14-dev).
 if ! ls "$(clang++ -print-runtime-dir)"/libclang_rt.fuzzer*.a >/dev/null 2>&1; then

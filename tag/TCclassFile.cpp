@@ -329,13 +329,16 @@ int TCclassFile::debugExtension(std::string_view* text) const {
   return 0;
 }
 
+bool TCclassFile::debugExtensionFits(size_t n, std::string* error) {
+  if (n <= kMaxDebugExtension) return true;
+  *error = "the source map takes " + std::to_string(n) + " bytes, more than the " +
+           std::to_string(kMaxDebugExtension) + " a class file may hold";
+  return false;
+}
+
 int TCclassFile::withDebugExtension(std::string_view text, std::string* out,
                                     std::string* error) const {
-  if (text.size() > kMaxDebugExtension) {
-    *error = "the source map takes " + std::to_string(text.size()) + " bytes, more than the " +
-             std::to_string(kMaxDebugExtension) + " a class file may hold";
-    return 0;
-  }
+  if (!debugExtensionFits(text.size(), error)) return 0;
   uint16_t name = findUtf8(kDebugExtension);
   size_t count = pool_.size();
   if (!name && count >= 0xFFFF) return *error = "the constant pool is full", 0;

@@ -33,6 +33,9 @@ class TCclassFile {
   // set when text is too long or the constant pool has no room for the attribute
   // name (*out untouched then).
   int withDebugExtension(std::string_view text, std::string* out, std::string* error) const;
+  // True when a SourceDebugExtension of n bytes fits a class file; false with
+  // *error saying why not.
+  static bool debugExtensionFits(size_t n, std::string* error);
 
   // Appends utf8 as modified UTF-8, the encoding of class file strings: NUL as
   // two bytes, characters beyond U+FFFF as two three-byte surrogates. Bytes that

@@ -10,38 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tag/ClassBytes.h"
+
 namespace {
 
-std::string u16(unsigned v) {
-  return {static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)};
-}
-std::string u32(unsigned v) { return u16(v >> 16) + u16(v & 0xFFFF); }
-std::string utf8(const std::string& s) { return "\x01" + u16(static_cast<unsigned>(s.size())) + s; }
-std::string ref(int tag, unsigned index) {
-  return std::string(1, static_cast<char>(tag)) + u16(index);
-}
-
-// A class: the pool entries as bytes (count given apart, since a Long or a
-// Double takes two), then flags, this 2, super 4, and the rest after the pool.
-struct ClassBytes {
-  std::vector<std::string> pool = {utf8("app/Main"), ref(7, 1),          utf8("java/lang/Object"),
-                                   ref(7, 3),        utf8("SourceFile"), utf8("Main.java")};
-  unsigned slots = 7;  // the constant pool count: entries + 1 (+ 1 per Long, Double)
-  std::string members = u16(0) + u16(0) + u16(0);              // interfaces, fields, methods
-  std::string attributes = u16(1) + u16(5) + u32(2) + u16(6);  // SourceFile "Main.java"
-
-  std::string bytes() const {
-    std::string out = "\xCA\xFE\xBA\xBE" + u16(0) + u16(61) + u16(slots);
-    for (const std::string& entry : pool) out += entry;
-    return out + u16(0x21) + u16(2) + u16(4) + members + attributes;
-  }
-  // Adds an entry and returns its index.
-  unsigned add(const std::string& entry, unsigned width = 1) {
-    pool.push_back(entry);
-    slots += width;
-    return slots - width;
-  }
-};
+using namespace classbytes;
 
 std::string parseError(const std::string& bytes) {
   TCclassFile cls;

@@ -11,7 +11,7 @@
 
 #include "tag/TCchild.h"
 #include "tag/TCconsoleLine.h"
-#include "text/TCencoding.h"
+#include "text/TCstring.h"
 
 namespace {
 
@@ -20,9 +20,20 @@ void writeOut(const std::string& text) {
   std::fflush(stdout);
 }
 
+// The length of text without a lead byte at its end that waits for its trail.
+size_t wholeCharacters(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    int bytes = TCstring::charBytes(text.data() + at);
+    if (bytes == 2 && at + 1 == text.size()) return at;
+    at += bytes == 2 ? 2 : 1;
+  }
+  return text.size();
+}
+
 }  // namespace
 
-int TCconsoleRun::run(char* const* argv) const {
+int TCconsoleRun::run(char* const* argv) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
@@ -34,41 +45,31 @@ int TCconsoleRun::run(char* const* argv) const {
     close(fds[0]);
     return 127;
   }
-  relay(fds[0]);
-  close(fds[0]);
+  TClineRelay relay(this);
+  TClineRelay* const relays[] = {&relay};
+  TClineRelay::relayAll(&fds[0], relays, 1);
   return TCchild::wait(pid);
 }
 
-// Converts whole lines only, so that a character or a word is never cut between
-// two reads; whatever follows the last line feed is converted at the end.
-void TCconsoleRun::relay(int fd) const {
-  std::string pending;
+void TCconsoleRun::lines(std::string_view text, bool) {
   std::string converted;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    size_t from = pending.size();  // the bytes left from before hold no line feed
-    pending.append(buffer, static_cast<size_t>(n));
-    pending.erase(0, convertLines(pending, from, &converted));
-    writeOut(converted);
-    converted.clear();
+  for (size_t start = 0; start < text.size();) {
+    size_t lf = text.find('\n', start);
+    size_t end = lf == std::string_view::npos ? text.size() : lf;
+    convertLine(text.substr(start, end - start), lf != std::string_view::npos, &converted);
+    start = end + 1;
   }
-  if (!pending.empty()) convertLine(pending, false, &converted);
   writeOut(converted);
 }
 
-// Converts the complete lines of text, looking for line feeds from offset from on;
-// returns the offset after the last line feed.
-size_t TCconsoleRun::convertLines(std::string_view text, size_t from, std::string* out) const {
-  size_t start = 0;
-  for (size_t lf = text.find('\n', from); lf != std::string_view::npos;
-       lf = text.find('\n', start)) {
-    convertLine(text.substr(start, lf - start), true, out);
-    start = lf + 1;
-  }
-  return start;
+void TCconsoleRun::passed(std::string_view bytes, bool) {
+  carry_.append(bytes);
+  // The end of the line passed on takes what is left.
+  size_t keep = !carry_.empty() && carry_.back() == '\n' ? carry_.size() : wholeCharacters(carry_);
+  std::string converted;
+  utf8_.appendConsole(std::string_view(carry_).substr(0, keep), &converted);
+  carry_.erase(0, keep);
+  writeOut(converted);
 }
 
 // jmold's own bytes come first, converted; the error form follows on a line of its

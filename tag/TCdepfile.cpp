@@ -23,7 +23,8 @@ int TCdepfile::collect(const TCtagReader& tags, long* broken) {
   added_.clear();
   std::unordered_set<std::string_view, TCbytesHash> seen;
   TCtagReader::Entry entry;
-  for (long k = 1; tags.entry(k, &entry); ++k) {
+  size_t at = 0;
+  for (long k = 1; tags.next(&at, &entry); ++k) {
     // A line without a tab is what is left of a name that a line break cut.
     if (!entry.hasTab || hasLineBreak(entry.name)) {
       *broken = k;

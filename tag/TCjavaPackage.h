@@ -14,7 +14,9 @@ class TCjavaPackage {
   // Sets *package to the package of the Java file at path as a path
   // ("app/game"), read from its package declaration (blanks and comments before
   // it skipped), in UTF-8 (a Shift-JIS name converted by utf8); "" for the default
-  // package. 0 when the file cannot be read (*package untouched).
+  // package. Only the head of the file, up to the declaration, is read. 0 when the
+  // file cannot be read, or the name is longer than a class file can hold
+  // (*package untouched).
   static int read(const std::string& path, const TCencoding& utf8, std::string* package);
   // The same from the text of a Java file.
   static std::string of(std::string_view text, const TCencoding& utf8);

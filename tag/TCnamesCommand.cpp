@@ -7,13 +7,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <set>
 #include <string_view>
 #include <utility>
 
 #include "engine/TCconvert.h"
-#include "engine/TCloader.h"
+#include "engine/TCrecordingLoader.h"
 #include "engine/TCrunSetup.h"
 #include "rename/TCrenameTable.h"
 #include "tag/TCconsoleLine.h"
@@ -25,6 +24,7 @@
 #include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
+#include "text/TCsaveGroup.h"
 
 namespace {
 
@@ -34,20 +34,6 @@ const char kUsage[] =
 // A depfile is a Makefile fragment, and Make reads no name across a line break.
 const char kMsgLineBreak[] =
     "jmold-tag: %s: a file name holds a line break, which Make cannot read\n";
-
-// Loads includes from the file system like jmold and notes every file it loaded.
-class RecordingLoader : public TCloader {
- public:
-  explicit RecordingLoader(std::vector<std::string>* loaded) : loaded_(loaded) {}
-  int load(TCobjText* text, const char* path) override {
-    if (!TCloader::load(text, path)) return 0;
-    loaded_->emplace_back(path);
-    return 1;
-  }
-
- private:
-  std::vector<std::string>* loaded_;
-};
 
 // While it lives, standard output goes to a temporary file: the engine prints its
 // messages there in Shift-JIS, and they are shown converted, each followed by its
@@ -101,12 +87,6 @@ class CapturedOutput {
   int saved_ = -1;
 };
 
-// One existing file, also through a link, or one file the run is about to create
-// under two spellings of its path ("p.names", "./p.names").
-bool sameFile(const TCfileIdentity& a, const TCfileIdentity& b) {
-  return a.sameExisting(b) || a.sameTarget(b);
-}
-
 // The bytes of a regular file of the given size; false for anything else, so that a
 // device is never read to its end.
 bool readIfSize(const char* path, size_t size, std::string* bytes) {
@@ -132,25 +112,20 @@ int TCnamesCommand::run(int argc, char** argv) {
     return 1;
   }
   if (!outputsAreNoSources()) return 1;
-  try {
-    TCprogramNames names;
-    TCdepfile depfile;
-    for (const char* source : sources_) {
-      if (!convert(source, &names, depfile_ ? &depfile : nullptr)) return 1;
-    }
-    // Both are made before either is written, so a failure writes nothing.
-    std::string rules;
-    // The sources are the rule's own list: one removed must not stop make.
-    if (depfile_ && !depfile.render(namesFile_, &rules, TCdepfile::EmptyRules::Every)) {
-      std::fprintf(stderr, kMsgLineBreak, namesFile_);
-      return 1;
-    }
-    if (!writeIfChanged(namesFile_, names.format())) return 1;
-    return !depfile_ || writeIfChanged(depfile_, rules) ? 0 : 1;
-  } catch (const std::bad_alloc&) {
-    std::fputs("jmold-tag: out of memory\n", stderr);
+  TCprogramNames names;
+  TCdepfile depfile;
+  TCrecordingLoader loader;
+  for (const char* source : sources_) {
+    if (!convert(source, &loader, &names, depfile_ ? &depfile : nullptr)) return 1;
+  }
+  if (!outputsReplaceNoInclude(loader)) return 1;
+  std::string rules;
+  // The sources are the rule's own list: one removed must not stop make.
+  if (depfile_ && !depfile.render(namesFile_, &rules, TCdepfile::EmptyRules::Every)) {
+    std::fprintf(stderr, kMsgLineBreak, namesFile_);
     return 1;
   }
+  return save(names.format(), rules) ? 0 : 1;
 }
 
 bool TCnamesCommand::parse(int argc, char** argv) {
@@ -199,6 +174,7 @@ bool TCnamesCommand::takeSwitch(const char* a) {
 }
 
 bool TCnamesCommand::takeSwitches(const char* path) {
+  switchPaths_.push_back(path);
   switchFiles_.emplace_back();
   if (!switchFiles_.back().load(path)) return false;
   for (const std::string& s : switchFiles_.back().switches()) {
@@ -210,15 +186,24 @@ bool TCnamesCommand::takeSwitches(const char* path) {
 bool TCnamesCommand::outputsAreNoSources() const {
   for (const char* out : {namesFile_, depfile_}) {
     if (!out) continue;
-    TCfileIdentity output(out);
     for (const char* source : sources_) {
-      if (sameFile(output, TCfileIdentity(source))) {
+      if (TCfileIdentity::saveReplaces(out, source)) {
         std::fprintf(stderr, "jmold-tag: names: %s would replace the source %s\n", out, source);
         return false;
       }
     }
   }
-  if (depfile_ && sameFile(TCfileIdentity(depfile_), TCfileIdentity(namesFile_))) {
+  for (const char* out : {namesFile_, depfile_}) {
+    if (!out) continue;
+    for (const char* switches : switchPaths_) {
+      if (TCfileIdentity::saveReplaces(out, switches)) {
+        std::fprintf(stderr, "jmold-tag: names: %s would replace the switch file %s\n", out,
+                     switches);
+        return false;
+      }
+    }
+  }
+  if (depfile_ && TCfileIdentity::saveReplaces(depfile_, namesFile_)) {
     std::fprintf(stderr, "jmold-tag: names: the depfile and the names file are one: %s\n",
                  depfile_);
     return false;
@@ -226,9 +211,23 @@ bool TCnamesCommand::outputsAreNoSources() const {
   return true;
 }
 
+// Which files the sources include is known only now: checked before anything is
+// saved, so that "-o src/inc/Names.h" cannot replace a header.
+bool TCnamesCommand::outputsReplaceNoInclude(const TCrecordingLoader& loader) const {
+  for (const char* out : {namesFile_, depfile_}) {
+    const std::string* header = out ? loader.pathOf(TCfileIdentity(out)) : nullptr;
+    if (header) {
+      std::fprintf(stderr, "jmold-tag: names: %s would replace %s, which a source includes\n", out,
+                   header->c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 // The objects of one jmold run; only the rename tables and the files read are
 // kept, the output and tag lines only counted.
-bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
+bool TCnamesCommand::convert(const char* source, TCrecordingLoader* loader, TCprogramNames* names,
                              TCdepfile* depfile) const {
   TCdefTable macros;
   for (const char* text : defines_) TCrunSetup::define(text, &macros);
@@ -243,14 +242,13 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
     return false;
   }
   for (const char* text : reserved_) TCrunSetup::reserve(text, &functions, &variables);
-  std::vector<std::string> loaded{source};
-  RecordingLoader loader(&loaded);
+  size_t firstInclude = loader->paths().size();
   std::string messages;
   bool ok;
   {
     CapturedOutput captured;
     TCconvert conversion(&input, &output, &tag, &macros, &enums, &functions, &variables);
-    conversion.setLoader(&loader);
+    conversion.setLoader(loader);
     ok = conversion.run();
     captured.takeLines(&messages);
   }
@@ -263,24 +261,38 @@ bool TCnamesCommand::convert(const char* source, TCprogramNames* names,
   if (!ok) return false;
   names->add(functions, variables);
   if (!depfile) return true;
-  for (const std::string& file : loaded) {
+  // The source, then each file it was the first to include.
+  const std::vector<std::string>& included = loader->paths();
+  for (size_t i = firstInclude; i <= included.size(); ++i) {
+    const char* file = i == firstInclude ? source : included[i - 1].c_str();
     if (!depfile->add(file)) {
-      std::fprintf(stderr, kMsgLineBreak, file.c_str());
+      std::fprintf(stderr, kMsgLineBreak, file);
       return false;
     }
   }
   return true;
 }
 
-// Saved whole or not at all; left alone, modification time included, when it
-// already holds these bytes.
-bool TCnamesCommand::writeIfChanged(const char* path, const std::string& bytes) {
+namespace {
+
+// A save of bytes to path, left out when the file holds them already (its
+// modification time included, so make sees no change).
+void addIfChanged(TCsaveGroup* saves, const char* path, const std::string& bytes) {
   std::string old;
-  if (readIfSize(path, bytes.size(), &old) && old == bytes) return true;
-  TCfile file;
-  if (file.open(path, TCfile::Write) && file.write(bytes.data(), bytes.size()) && file.commit()) {
-    return true;
-  }
-  std::fprintf(stderr, "jmold-tag: cannot write %s\n", path);
+  if (readIfSize(path, bytes.size(), &old) && old == bytes) return;
+  saves->add(path, [&bytes](TCfile* file) { return file->write(bytes.data(), bytes.size()); });
+}
+
+}  // namespace
+
+// Saved together, whole or not at all, as jmold saves its outputs: a names file
+// replaced beside an old depfile would leave a header untracked.
+bool TCnamesCommand::save(const std::string& names, const std::string& rules) const {
+  TCsaveGroup saves;
+  addIfChanged(&saves, namesFile_, names);
+  if (depfile_) addIfChanged(&saves, depfile_, rules);
+  const char* failed = nullptr;
+  if (saves.commit(&failed)) return true;
+  std::fprintf(stderr, "jmold-tag: cannot write %s\n", failed);
   return false;
 }

@@ -14,6 +14,7 @@
 
 class TCdepfile;
 class TCprogramNames;
+class TCrecordingLoader;
 
 class TCnamesCommand {
  public:
@@ -28,18 +29,25 @@ class TCnamesCommand {
   bool takeSwitch(const char* a);
   // Takes every switch of a switch file; false after a message.
   bool takeSwitches(const char* path);
-  // Converts one source into names and, when not null, depfile; false after the
-  // engine's message.
-  bool convert(const char* source, TCprogramNames* names, TCdepfile* depfile) const;
-  // false after a message when an output would replace a source.
+  // Converts one source into names and, when not null, depfile, loading its
+  // includes through loader (shared by all sources); false after the engine's
+  // message.
+  bool convert(const char* source, TCrecordingLoader* loader, TCprogramNames* names,
+               TCdepfile* depfile) const;
+  // false after a message when an output would replace a source or a switch file.
   bool outputsAreNoSources() const;
-  static bool writeIfChanged(const char* path, const std::string& bytes);
+  // false after a message when an output would replace a file a source includes.
+  bool outputsReplaceNoInclude(const TCrecordingLoader& loader) const;
+  // Saves the names file and the depfile together, each only when its bytes
+  // change; false after a message.
+  bool save(const std::string& names, const std::string& rules) const;
 
   std::vector<const char*> defines_;
   std::vector<const char*> reserved_;
   std::vector<const char*> sources_;
   // defines_ and reserved_ point into these: a deque never moves what it holds.
   std::deque<TCswitchFile> switchFiles_;
+  std::vector<const char*> switchPaths_;  // the files they were read from
   const char* namesFile_ = nullptr;
   const char* depfile_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #ifndef JMOLD_TAG_TCSMAP_H
 #define JMOLD_TAG_TCSMAP_H
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,18 @@ class TCsmap {
   // workingDir is the absolute folder relative names in tag files are taken from.
   explicit TCsmap(std::string workingDir);
 
-  // Builds the map of the converted file outFile, whose classes lie in the
-  // package at packagePath ("app/game", "" for none), from its tag file into *out
-  // (UTF-8, LF line ends). Returns 1, or 0 when a file name holds a line break,
-  // which the map cannot hold (*broken gets the tag line, 0 for outFile's own
-  // name; *out is left alone).
+  // Takes the map's text in pieces, in order; a piece never cuts a character.
+  using Sink = std::function<void(std::string_view piece)>;
+
+  // Makes the map of the converted file outFile, whose classes lie in the package
+  // at packagePath ("app/game", "" for none), from its tag file (UTF-8, LF line
+  // ends), and gives it to sink a piece at a time: the tag file is read twice, once
+  // for the files and once for the lines, so the map is never held whole. Returns
+  // 1, or 0 before any piece when a file name holds a line break, which the map
+  // cannot hold (*broken gets the tag line, 0 for outFile's own name).
+  int render(std::string_view outFile, std::string_view packagePath, const TCtagReader& tags,
+             const Sink& sink, long* broken) const;
+  // The same into *out, which is left alone on failure.
   int render(std::string_view outFile, std::string_view packagePath, const TCtagReader& tags,
              std::string* out, long* broken) const;
   // The path a debugger finds file by below a source root, as it finds a Java
@@ -46,8 +54,31 @@ class TCsmap {
     long out;
     long increment;
   };
-  static void addLine(long file, long in, long out, std::vector<Range>* blocks);
-  static void addBlock(const Range& block, std::vector<Range>* ranges);
+  // The line section as it is made: output lines from one source line form a
+  // block, blocks that continue one another a range, and a range that can grow
+  // no more is written at once, so only the last block and range are held; the
+  // text goes to the sink a piece at a time.
+  struct Ranges {
+    Range block{};
+    Range range{};
+    bool hasBlock = false;
+    bool hasRange = false;
+    long lastFile = 0;  // the file of the range written last
+    std::string text;
+    const Sink* sink = nullptr;
+  };
+  class FileIds;
+  // The first pass: every file named, numbered from 1 in the order they first
+  // appear; false with *broken at a name cut by a line break.
+  static bool collectFiles(const TCtagReader& tags, FileIds* ids, std::string_view* mainFile,
+                           long* broken);
+  void renderFiles(const FileIds& ids, std::string_view mainFile, std::string_view packagePath,
+                   std::string* text, const Sink& sink) const;
+  // Hands text to sink once it holds a piece's worth, or when last.
+  static void flush(std::string* text, const Sink& sink, bool last);
+  static void addLine(long file, long in, long out, Ranges* r);
+  static void closeBlock(Ranges* r);
+  static void finish(Ranges* r);
   static void appendRange(const Range& range, long* lastFile, std::string* out);
   void appendName(std::string_view name, std::string* out) const;
   std::vector<std::string_view> components(std::string_view path) const;

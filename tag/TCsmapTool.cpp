@@ -45,6 +45,7 @@ int TCsmapTool::run(int argc, char** argv) {
 int TCsmapTool::write(int argc, char** argv) {
   bool toFile = argc == 4 && std::strcmp(argv[2], "-o") == 0;
   if (argc != 2 && !toFile) return -1;
+  if (toFile && !TCtraceFiles::outputReplacesNone("smap", argv[3], argv[1], argv[0])) return 1;
   TCtagReader tags;
   if (!tags.load(argv[1])) {
     std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", argv[1]);
@@ -55,9 +56,21 @@ int TCsmapTool::write(int argc, char** argv) {
     std::fprintf(stderr, "jmold-tag: cannot read %s\n", argv[0]);
     return 1;
   }
-  std::string text;
+  // The map goes out as it is made, never held whole; the file is opened with
+  // the first piece, which comes only once the tag file is known to give a map.
+  TCfile file;
+  bool opened = false, written = true;
+  auto sink = [&](std::string_view piece) {
+    if (!toFile) {
+      written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+      return;
+    }
+    if (!opened) written = file.open(argv[3], TCfile::Write);
+    opened = true;
+    written = written && file.write(piece.data(), piece.size());
+  };
   long broken = 0;
-  if (!smap_.render(argv[0], package, tags, &text, &broken)) {
+  if (!smap_.render(argv[0], package, tags, sink, &broken)) {
     if (broken == 0) {
       std::fprintf(stderr, "jmold-tag: %s\n", kOutNameBroken);
     } else {
@@ -65,11 +78,8 @@ int TCsmapTool::write(int argc, char** argv) {
     }
     return 1;
   }
-  if (!toFile) {
-    bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    return ok && std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (save(argv[3], text)) return 0;
+  if (!toFile) return written && std::fflush(stdout) == 0 ? 0 : 1;
+  if (written && file.commit()) return 0;
   std::fprintf(stderr, "jmold-tag: cannot write %s\n", argv[3]);
   return 1;
 }
@@ -107,6 +117,11 @@ int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
   }
   const Map& map = mapFor(*from.path, package, *from.tags, path);
   if (!map.ok) return 0;
+  if (!TCclassFile::debugExtensionFits(map.bytes, &error)) {
+    std::fprintf(stderr, "jmold-tag: %s: %s; the class is left unchanged\n", path.c_str(),
+                 error.c_str());
+    return 0;
+  }
   std::string_view old;
   if (cls.debugExtension(&old) && old == map.text) return 1;
   std::string result;
@@ -134,9 +149,16 @@ const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::strin
   auto [found, added] = maps_.try_emplace(outPath + '\n' + std::string(package));
   Map& map = found->second;
   if (!added) return map;
-  std::string text;
+  // Only a map a class can hold is kept; of a longer one only its size counts.
+  std::string piece;
+  auto sink = [&map, &piece](std::string_view utf8) {
+    piece.clear();
+    TCclassFile::appendModifiedUtf8(utf8, &piece);
+    map.bytes += piece.size();
+    if (map.bytes <= TCclassFile::kMaxDebugExtension) map.text.append(piece);
+  };
   long broken = 0;
-  if (!smap_.render(outPath, package, tags, &text, &broken)) {
+  if (!smap_.render(outPath, package, tags, sink, &broken)) {
     if (broken == 0) {
       std::fprintf(stderr, "jmold-tag: %s: %s\n", forClass.c_str(), kOutNameBroken);
     } else {
@@ -145,7 +167,6 @@ const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::strin
     }
     return map;
   }
-  TCclassFile::appendModifiedUtf8(text, &map.text);
   map.ok = true;
   return map;
 }
@@ -157,25 +178,43 @@ int TCsmapTool::collect(const char* path, std::vector<std::string>* classes) {
     classes->emplace_back(path);
     return 1;
   }
+  // Folder by folder, so one that cannot be read is named and the others are
+  // still done; links to folders are not followed. A list, not recursion, however
+  // deep the folders go.
+  int ok = 1;
   std::vector<std::string> found;
-  fs::recursive_directory_iterator it(path, error), end;
-  for (; !error && it != end; it.increment(error)) {
-    if (it->path().extension() == ".class" && it->is_regular_file(error)) {
-      found.push_back(it->path().string());
+  std::vector<fs::path> folders{fs::path(path)};
+  while (!folders.empty()) {
+    fs::path folder = std::move(folders.back());
+    folders.pop_back();
+    fs::directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+      std::error_code ignored;  // an entry gone or a dangling link is no class file
+      if (it->symlink_status(ignored).type() == fs::file_type::directory) {
+        folders.push_back(it->path());
+      } else if (it->path().extension() == ".class" && it->is_regular_file(ignored)) {
+        found.push_back(it->path().string());
+      }
     }
-  }
-  if (error) {
-    std::fprintf(stderr, "jmold-tag: cannot read folder %s\n", path);
-    return 0;
+    if (error) {
+      std::fprintf(stderr, "jmold-tag: cannot read folder %s\n", folder.c_str());
+      ok = 0;
+      error.clear();
+    }
   }
   std::sort(found.begin(), found.end());
   classes->insert(classes->end(), found.begin(), found.end());
-  return 1;
+  return ok;
 }
 
 int TCsmapTool::readAll(const std::string& path, std::string* bytes) {
   TCfile file;
   if (!file.open(path.c_str(), TCfile::Read)) return 0;
+  // A class file is replaced, so it is a regular file: a device or FIFO is
+  // refused, never read to an end that may not come.
+  int64_t size = file.sizeHint();
+  if (size < 0) return 0;
+  bytes->reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (long n; (n = file.read(buffer, sizeof buffer)) != 0;) {
     if (n < 0) return 0;

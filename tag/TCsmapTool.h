@@ -26,7 +26,8 @@ class TCsmapTool {
  private:
   struct Map {
     bool ok = false;
-    std::string text;  // modified UTF-8
+    std::string text;  // modified UTF-8, when it fits a class file
+    size_t bytes = 0;  // its length, also when it does not
   };
 
   int write(int argc, char** argv);
@@ -44,7 +45,8 @@ class TCsmapTool {
   const Map& mapFor(const std::string& outPath, std::string_view package, const TCtagReader& tags,
                     const std::string& forClass);
   // Adds path to *classes, or every class file below it when it is a folder
-  // (sorted, so that messages come in a stable order). 0 after a message.
+  // (sorted, so that messages come in a stable order). 0 after a message for each
+  // folder that could not be read; the class files of the others are added still.
   static int collect(const char* path, std::vector<std::string>* classes);
   static int readAll(const std::string& path, std::string* bytes);
 

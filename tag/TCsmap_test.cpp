@@ -117,6 +117,10 @@ const PathCase kPathCases[] = {
     // Relative names are taken from the working folder, so they meet absolute ones.
     {"/work/src/inc/u.h", "src/Main.java", "", "inc/u.h"},
     {"inc/u.h", "/work/Main.java", "", "inc/u.h"},
+    // A main file named ".." (or "/") has no folder: it took the folder of nothing
+    // and made ".." without end.
+    {"inc/u.h", "..", "", "work/inc/u.h"},
+    {"inc/u.h", "/", "", "work/inc/u.h"},
 };
 
 TEST(TCsmapTest, SourcePathsStartAtThePackageRoot) {

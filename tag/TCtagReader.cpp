@@ -1,5 +1,5 @@
-// tag/TCtagReader.cpp: loads a tag file whole and splits it into lines once, so
-// that any line can then be looked up in constant time.
+// tag/TCtagReader.cpp: loads a tag file whole; the lines are read in order by a
+// scan, or split once into an index for lookups in constant time.
 #include "tag/TCtagReader.h"
 
 #include <cstring>
@@ -12,22 +12,27 @@ namespace {
 // cannot be one of its numbers.
 const size_t kMaxDigits = 10;
 
-// Appends the whole file to *out; false on a read error.
+// Appends the whole file to *out; false on a read error, a NUL byte or past the
+// limit.
 bool readAll(TCfile* file, std::string* out) {
+  int64_t size = file->sizeHint();
+  if (size > 0 && uint64_t(size) <= TCtagReader::kMaxBytes) out->reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (;;) {
     long n = file->read(buffer, sizeof buffer);
-    if (n < 0) return false;
     if (n == 0) return true;
-    out->append(buffer, static_cast<size_t>(n));
+    size_t got = static_cast<size_t>(n);
+    if (n < 0 || std::memchr(buffer, '\0', got) || out->size() + got > TCtagReader::kMaxBytes) {
+      return false;
+    }
+    out->append(buffer, got);
   }
 }
 
 }  // namespace
 
 int TCtagReader::load(const char* path) {
-  bytes_.clear();
-  lines_.clear();
+  loadBytes(std::string());
   TCfile file;
   if (!file.open(path, TCfile::Read)) return 0;
   std::string bytes;
@@ -39,41 +44,71 @@ int TCtagReader::load(const char* path) {
 void TCtagReader::loadBytes(std::string bytes) {
   bytes_ = std::move(bytes);
   lines_.clear();
-  split();
+  lines_.shrink_to_fit();
+  indexed_ = false;
+}
+
+long TCtagReader::lineCount() const {
+  index();
+  return static_cast<long>(lines_.size());
 }
 
 int TCtagReader::entry(long k, Entry* entry) const {
-  if (k < 1 || k > lineCount()) return 0;
+  index();
+  if (k < 1 || k > static_cast<long>(lines_.size())) return 0;
   const Line& line = lines_[static_cast<size_t>(k - 1)];
-  entry->name = std::string_view(bytes_).substr(line.begin, line.nameEnd - line.begin);
-  entry->number = line.number;
-  entry->hasTab = line.hasTab;
+  size_t textEnd;
+  lineEnd(line.begin, &textEnd);
+  *entry = entryOf(line.begin, line.nameEnd, textEnd);
+  return 1;
+}
+
+int TCtagReader::next(size_t* at, Entry* entry) const {
+  if (*at >= bytes_.size()) return 0;
+  size_t textEnd;
+  size_t end = lineEnd(*at, &textEnd);
+  std::string_view text = std::string_view(bytes_).substr(*at, textEnd - *at);
+  size_t tab = text.rfind('\t');
+  *entry = entryOf(*at, tab == std::string_view::npos ? textEnd : *at + tab, textEnd);
+  *at = end + 1;
   return 1;
 }
 
 // The converter ends lines with CR LF; a lone LF is taken too, so a file whose
 // line ends were changed on the way still reads line for line.
-void TCtagReader::split() {
-  size_t begin = 0;
-  while (begin < bytes_.size()) {
-    const void* lf = std::memchr(bytes_.data() + begin, '\n', bytes_.size() - begin);
-    size_t end =
-        lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data()) : bytes_.size();
-    size_t stop = end > begin && bytes_[end - 1] == '\r' ? end - 1 : end;
-    addLine(begin, stop);
-    begin = end + 1;
+size_t TCtagReader::lineEnd(size_t begin, size_t* textEnd) const {
+  const void* lf = std::memchr(bytes_.data() + begin, '\n', bytes_.size() - begin);
+  size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data()) : bytes_.size();
+  *textEnd = end > begin && bytes_[end - 1] == '\r' ? end - 1 : end;
+  return end;
+}
+
+void TCtagReader::index() const {
+  if (indexed_) return;
+  indexed_ = true;
+  // Counted first, so the index takes its 8 bytes a line and no more.
+  size_t lines = 0;
+  for (const char* p = bytes_.data(), *end = p + bytes_.size(); p < end; ++lines) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    p = lf ? static_cast<const char*>(lf) + 1 : end;
+  }
+  lines_.reserve(lines);
+  Entry entry;
+  for (size_t at = 0, begin = 0; next(&at, &entry); begin = at) {
+    size_t nameEnd = begin + entry.name.size();
+    lines_.push_back(Line{static_cast<uint32_t>(begin), static_cast<uint32_t>(nameEnd)});
   }
 }
 
 // A name may hold tabs itself; the converter's own tab is the last one.
-void TCtagReader::addLine(size_t begin, size_t end) {
-  std::string_view text = std::string_view(bytes_).substr(begin, end - begin);
-  size_t tab = text.rfind('\t');
-  if (tab == std::string_view::npos) {
-    lines_.push_back(Line{begin, end, 0, false});
-    return;
+TCtagReader::Entry TCtagReader::entryOf(size_t begin, size_t nameEnd, size_t textEnd) const {
+  Entry entry;
+  entry.name = std::string_view(bytes_).substr(begin, nameEnd - begin);
+  entry.hasTab = nameEnd < textEnd;
+  if (entry.hasTab) {
+    entry.number = parseNumber(std::string_view(bytes_).substr(nameEnd + 1, textEnd - nameEnd - 1));
   }
-  lines_.push_back(Line{begin, begin + tab, parseNumber(text.substr(tab + 1)), true});
+  return entry;
 }
 
 // ":N" gives N; nothing, or anything else, gives 0: the line names no source line.

@@ -4,6 +4,8 @@
 #include "tag/TCtagTool.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "tag/TCconsoleRun.h"
@@ -52,6 +54,19 @@ const char kUsage[] =
 }  // namespace
 
 int TCtagTool::run(int argc, char** argv) {
+  // Out of memory anywhere (a tag file of gigabytes, a line that never ends) ends
+  // the run with a message, never an abort; a string asked to grow past what it
+  // can hold is the same failure.
+  try {
+    return dispatch(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::fputs("jmold-tag: out of memory\n", stderr);
+  return 1;
+}
+
+int TCtagTool::dispatch(int argc, char** argv) {
   if (argc < 2) return usage(stderr, 1);
   std::string_view command = argv[1];
   if (command == "trace") return trace(argc - 2, argv + 2);
@@ -82,7 +97,7 @@ int TCtagTool::trace(int argc, char** argv) {
                : TCtraceFiles::addTraced(&trace, argv[0], argv[1], files == 3 ? argv[2] : nullptr);
   // Even with a file missing the input is copied or the command run, so no
   // diagnostic is lost.
-  if (!wraps) return trace.filter(stdin, stdout) && ok ? 0 : 1;
+  if (!wraps) return TCtraceRun(&trace).filter(0, stdout) && ok ? 0 : 1;
   bool written = true;
   int status = TCtraceRun(&trace).run(argv + files + 1, &written);
   // The command's failure comes first: that is what stops the build.
@@ -92,6 +107,7 @@ int TCtagTool::trace(int argc, char** argv) {
 
 int TCtagTool::deps(int argc, char** argv) {
   if (argc < 2 || argc > 3) return usage(stderr, 1);
+  if (argc == 3 && !TCtraceFiles::outputReplacesNone("deps", argv[2], argv[0], argv[1])) return 1;
   TCtagReader tags;
   if (!tags.load(argv[0])) {
     std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", argv[0]);

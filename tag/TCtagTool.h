@@ -12,10 +12,12 @@
 class TCtagTool {
  public:
   // Runs the command line and returns the exit status: 0 on success, 1 on a
-  // failure (after a message on standard error), for "run" jmold's own status.
+  // failure (after a message on standard error; running out of memory is one),
+  // for "run" and "trace -- COMMAND" the command's own status.
   int run(int argc, char** argv);
 
  private:
+  int dispatch(int argc, char** argv);
   // Each subcommand gets the arguments after its name.
   int trace(int argc, char** argv);
   int deps(int argc, char** argv);

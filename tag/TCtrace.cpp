@@ -45,7 +45,7 @@ bool isWordPart(char c) { return isWordStart(c) || (c >= '0' && c <= '9'); }
 
 std::string_view afterLastSlash(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
-// Cuts the line end ("\n" or "\r\n") off a line read with getline.
+// Cuts the line end ("\n" or "\r\n") off a line.
 std::string_view lineEnd(std::string_view* line) {
   size_t keep = line->size();
   if (keep > 0 && (*line)[keep - 1] == '\n') --keep;
@@ -98,37 +98,16 @@ void TCtrace::rewriteLine(Stream* stream, std::string_view text, std::string* ou
   out->append(text);
 }
 
-void TCtrace::rewriteLines(Stream* stream, std::string* pending, bool last, std::string* out) {
-  size_t start = 0;
-  for (;;) {
-    size_t lf = pending->find('\n', start);
-    if (lf == std::string::npos && (!last || start == pending->size())) break;
-    size_t stop = lf == std::string::npos ? pending->size() : lf + 1;
-    std::string_view line(pending->data() + start, stop - start);
+void TCtrace::rewriteLines(Stream* stream, std::string_view text, std::string* out) {
+  for (size_t start = 0; start < text.size();) {
+    size_t lf = text.find('\n', start);
+    size_t stop = lf == std::string_view::npos ? text.size() : lf + 1;
+    std::string_view line = text.substr(start, stop - start);
     std::string_view end = lineEnd(&line);
     rewriteLine(stream, line, out);
     out->append(end);
     start = stop;
   }
-  pending->erase(0, start);
-}
-
-int TCtrace::filter(FILE* in, FILE* out) {
-  char* buffer = nullptr;
-  size_t capacity = 0;
-  std::string result;
-  int ok = 1;
-  for (ssize_t n; ok && (n = getline(&buffer, &capacity, in)) > 0;) {
-    std::string_view line(buffer, static_cast<size_t>(n));
-    std::string_view end = lineEnd(&line);
-    result.clear();
-    rewriteLine(line, &result);
-    result.append(end);
-    ok =
-        std::fwrite(result.data(), 1, result.size(), out) == result.size() && std::fflush(out) == 0;
-  }
-  std::free(buffer);
-  return ok && !std::ferror(in) ? 1 : 0;
 }
 
 // javac echoes the source line after a diagnostic's first line, then a caret

@@ -6,7 +6,6 @@
 #define JMOLD_TAG_TCTRACE_H
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,13 +42,12 @@ class TCtrace {
   // decides how the lines after it are read.
   void rewriteLine(std::string_view line, std::string* out) { rewriteLine(&stream_, line, out); }
   void rewriteLine(Stream* stream, std::string_view line, std::string* out);
-  // Rewrites the complete lines at the front of *pending into *out, line ends
-  // unchanged, and removes them; with last, the unfinished line after them too.
-  void rewriteLines(Stream* stream, std::string* pending, bool last, std::string* out);
-  // Copies in to out through rewriteLine, line ends unchanged, flushing every line
-  // so that a build log shows each diagnostic at once. Returns 1, or 0 when a
-  // read or a write failed.
-  int filter(FILE* in, FILE* out);
+  // Rewrites every line of text into *out, line ends unchanged (the last line
+  // may have none).
+  void rewriteLines(Stream* stream, std::string_view text, std::string* out);
+  // A line went by as it was, unread (passed on before its end came): the
+  // stream's state moves on as after a line that is no diagnostic.
+  void passLine(Stream* stream) { passesVerbatim(stream, std::string_view()); }
   struct FrameFile {
     const std::string* path;  // absolute
     const TCtagReader* tags;
@@ -101,7 +99,7 @@ class TCtrace {
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t, TCbytesHash> byPath_;  // absolute and real paths
   std::unordered_map<std::string, std::vector<size_t>, TCbytesHash> byBase_;
-  Stream stream_;  // the one stream of filter() and of rewriteLine(line, out)
+  Stream stream_;  // the one stream of rewriteLine(line, out)
   // Into UTF-8 for the whole run (held by pointer, so a filter can be moved).
   std::unique_ptr<TCencoding> utf8_;
 };

@@ -12,6 +12,7 @@
 #include "tag/TCmapReader.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
+#include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
 
 namespace {
@@ -66,6 +67,19 @@ int TCtraceFiles::addListed(TCtrace* trace, const char* listFile) {
     ok &= addTraced(trace, f[0].c_str(), f[1].c_str(), map);
   }
   return ok;
+}
+
+bool TCtraceFiles::outputReplacesNone(const char* command, const char* out, const char* tagFile,
+                                      const char* outFile) {
+  const char* kinds[] = {"tag file", "converted file"};
+  const char* files[] = {tagFile, outFile};
+  for (int i = 0; i < 2; ++i) {
+    if (!TCfileIdentity::saveReplaces(out, files[i])) continue;
+    std::fprintf(stderr, "jmold-tag: %s: %s would replace the %s %s\n", command, out, kinds[i],
+                 files[i]);
+    return false;
+  }
+  return true;
 }
 
 std::string TCtraceFiles::workingDir() {

@@ -18,6 +18,11 @@ class TCtraceFiles {
   // Loads every file a list file names, one OUTFILE<TAB>TAGFILE[<TAB>MAPFILE] a
   // line; 1, or 0 after a message for each line or file that failed.
   static int addListed(TCtrace* trace, const char* listFile);
+  // False, after a message naming both, when a save of out by command would
+  // replace the tag file or the converted file it was given (which it reads, or
+  // writes rules for); true otherwise.
+  static bool outputReplacesNone(const char* command, const char* out, const char* tagFile,
+                                 const char* outFile);
   // The absolute working folder; "/" when it cannot be learnt.
   static std::string workingDir();
 };

@@ -1,13 +1,17 @@
-// tag/TCtraceRun.h: "jmold-tag trace FILES -- COMMAND ARGS...": runs a compiler or
-// a program with its standard output and its standard error each read through the
-// trace filter, so that a build step both shows diagnostics against the sources
-// and keeps the command's exit status.
+// tag/TCtraceRun.h: "jmold-tag trace": standard input copied to standard output
+// through the trace filter, or, with "-- COMMAND ARGS...", a compiler or a program
+// run with its standard output and its standard error each read through the
+// filter, so that a build step both shows diagnostics against the sources and
+// keeps the command's exit status. Each stream goes through a TClineRelay: whole
+// lines are rewritten, a partial line that waits is passed on as it is.
 #ifndef JMOLD_TAG_TCTRACERUN_H
 #define JMOLD_TAG_TCTRACERUN_H
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "tag/TClineRelay.h"
 #include "tag/TCtrace.h"
 
 class TCtraceRun {
@@ -19,23 +23,33 @@ class TCtraceRun {
   // its exit status, 128 + the signal that ended it, or 127 when it could not be
   // started. *written is false when a write to this process's output failed.
   int run(char* const* argv, bool* written);
+  // Copies the stream fd to out through the filter; 1, or 0 when a read or a
+  // write failed.
+  int filter(int fd, FILE* out);
 
  private:
-  // One of the command's two output streams, read through a pipe.
-  struct Pipe {
-    int fd = -1;
-    FILE* to = nullptr;
-    TCtrace::Stream stream;
-    std::string pending;  // bytes after the last line feed read
+  // One stream: the filter's state for it and where its lines go, each flushed
+  // at once so that a build log shows a line when the command prints it.
+  class Output : public TClineRelay::Handler {
+   public:
+    Output(TCtrace* trace, FILE* to) : trace_(trace), to_(to) {}
+    void lines(std::string_view text, bool last) override;
+    void passed(std::string_view bytes, bool first) override;
+    bool written() const { return written_; }
+    // A write that failed (a reader that went away) ends the stream.
+    bool gone() const override { return !written_; }
+
+   private:
+    void write(std::string_view bytes);
+
+    TCtrace* trace_;
+    FILE* to_;
+    TCtrace::Stream stream_;
+    std::string rewritten_;
+    bool written_ = true;
   };
-  // Reads what the pipe holds; false at its end.
-  bool drain(Pipe* pipe);
-  void emit(Pipe* pipe, bool last);
-  void relay(Pipe* out, Pipe* err);
 
   TCtrace* trace_;
-  std::string rewritten_;
-  bool written_ = true;
 };
 
 #endif  // JMOLD_TAG_TCTRACERUN_H

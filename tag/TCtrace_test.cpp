@@ -278,20 +278,13 @@ TEST(TCtraceTest, PointsStackFramesAtSources) {
 }
 
 // Line ends, the missing one at the end included, come out as they went in.
-TEST(TCtraceTest, FilterKeepsLineEnds) {
+TEST(TCtraceTest, RewrittenLinesKeepTheirEnds) {
   const std::string in = "out/Main.java:5: error: x\r\ncode\r\n^\n\tat Dice.B(Dice.java:3)";
-  FILE* input = fmemopen(const_cast<char*>(in.data()), in.size(), "r");
-  char* bytes = nullptr;
-  size_t size = 0;
-  FILE* output = open_memstream(&bytes, &size);
-  ASSERT_TRUE(input && output);
   TCtrace trace = makeTrace();
-  EXPECT_EQ(1, trace.filter(input, output));
-  std::fclose(input);
-  std::fclose(output);
-  EXPECT_EQ("src/Main.java:3: error: x\r\ncode\r\n^\n\tat Dice.roll(src/Dice.java:22)",
-            std::string(bytes, size));
-  std::free(bytes);
+  TCtrace::Stream stream;
+  std::string out;
+  trace.rewriteLines(&stream, in, &out);
+  EXPECT_EQ("src/Main.java:3: error: x\r\ncode\r\n^\n\tat Dice.roll(src/Dice.java:22)", out);
 }
 
 }  // namespace

@@ -147,6 +147,11 @@ TEST_F(NamesTest, FailuresWriteNothing) {
        "jmold-tag: cannot read /dev/zero\n"},
       {"the names file would replace a source", {"-o", "src/A.java", "src/A.java"},
        "jmold-tag: names: src/A.java would replace the source src/A.java\n"},
+      // Saved together: a names file replaced beside an old depfile would leave a
+      // header untracked.
+      {"a depfile that cannot be written keeps the names file too",
+       {"-o", "p.names", "--depfile", "missing/p.d", "src/A.java"},
+       "jmold-tag: cannot write missing/p.d\n"},
       {"no names file", {"src/A.java"},
        "jmold-tag: names: no -o NAMESFILE\n"
        + std::string(kUsage)},

@@ -7,20 +7,17 @@
 // are left alone; the map text goes to standard output or a file. Classes from
 // javac and the fuzzing corpus, written with a map, still pass javap.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tag/TCclassFile.h"
+#include "tests/support/Conversation.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/ShellFixture.h"
 
@@ -35,96 +32,14 @@ bool haveCommand(const char* name) {
   return probe.shell(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
 }
 
-// jdb with its standard input and output on pipes (RunTool gives a tool no input). Every command is followed by
-// waiting for the text its answer or the event it starts ends with, so nothing
-// depends on how fast the debuggee runs; one generous deadline for the whole
-// session only keeps a broken run from hanging the test.
-class Jdb {
- public:
-  explicit Jdb(const std::vector<std::string>& args) : deadline_(Clock::now() + kDeadline) {
-    signal(SIGPIPE, SIG_IGN);  // a jdb that died must fail the test, not end it
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      close(in[1]);
-      close(out[0]);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    toJdb_ = in[1];
-    fromJdb_ = out[0];
-  }
-  ~Jdb() {
-    if (toJdb_ >= 0) close(toJdb_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fromJdb_ >= 0) close(fromJdb_);
-  }
+// The prompt of jdb with a thread stopped.
+const char kJdbPrompt[] = "main[1] ";
 
-  void send(const std::string& command) {
-    std::string line = command + "\n";
-    transcript_ += "<<< " + line;
-    if (write(toJdb_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-      transcript_ += "(write failed)\n";
-    }
-  }
-  // Reads until text appears after what earlier waits took; returns what came
-  // before it, or "(timed out)" when jdb ended or the deadline passed first.
-  std::string waitFor(const std::string& text) {
-    for (;;) {
-      size_t found = output_.find(text, taken_);
-      if (found != std::string::npos) {
-        std::string before = output_.substr(taken_, found - taken_);
-        taken_ = found + text.size();
-        return before;
-      }
-      if (!readMore()) return "(timed out)";
-    }
-  }
-  // Sends a command and waits for the prompt of a stopped thread after it.
-  std::string ask(const std::string& command) {
-    send(command);
-    return waitFor(kPrompt);
-  }
-  std::string transcript() const { return transcript_ + output_; }
-
-  static constexpr const char* kPrompt = "main[1] ";
-
- private:
-  using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::seconds kDeadline{240};
-
-  bool readMore() {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-    if (fromJdb_ < 0 || left.count() <= 0) return false;
-    pollfd p{fromJdb_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-    char buffer[4096];
-    ssize_t n = read(fromJdb_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<size_t>(n));
-    return true;
-  }
-
-  Clock::time_point deadline_;
-  pid_t pid_ = -1;
-  int toJdb_ = -1;
-  int fromJdb_ = -1;
-  std::string output_;
-  size_t taken_ = 0;
-  std::string transcript_;
-};
+// Sends a command to jdb and waits for its prompt after it.
+std::string ask(Conversation* jdb, const std::string& command) {
+  jdb->sendLine(command);
+  return jdb->waitFor(kJdbPrompt);
+}
 
 class SmapTest : public ShellFixture {
  protected:
@@ -140,9 +55,12 @@ class SmapTest : public ShellFixture {
     ASSERT_EQ(0, sh("cp -R plain classes"));
     ASSERT_EQ(0, sh(tag() + " smap --install classes out/Main.java out/Main.tag"));
   }
-  Jdb startJdb(const std::string& classes) const {
+  // jdb driven through its standard input: every command is followed by waiting
+  // for the text its answer or the event it starts ends with.
+  std::unique_ptr<Conversation> startJdb(const std::string& classes) const {
     std::string sources = kExampleSrc + ":" + kExampleSrc + "/inc:" + kExampleSrc + "/lib";
-    return Jdb({"jdb", "-sourcepath", sources, "-classpath", path(classes), "Main"});
+    return std::make_unique<Conversation>(
+        std::vector<std::string>{"jdb", "-sourcepath", sources, "-classpath", path(classes), "Main"});
   }
 };
 
@@ -177,39 +95,40 @@ TEST_F(SmapTest, JavapShowsTheMapAndTheProgramIsUnchanged) {
 TEST_F(SmapTest, JdbStopsListsAndStepsInTheSources) {
   if (!haveJdk() || !haveCommand("jdb")) GTEST_SKIP() << "no JDK with jdb";
   buildExample();
-  Jdb jdb = startJdb("classes");
-  jdb.send("stop at Main:44");
+  std::unique_ptr<Conversation> session = startJdb("classes");
+  Conversation& jdb = *session;
+  jdb.sendLine("stop at Main:44");
   jdb.waitFor("breakpoint Main:44");
-  jdb.send("run");
+  jdb.sendLine("run");
   std::string hit = jdb.waitFor("Breakpoint hit:");
-  hit = jdb.waitFor(Jdb::kPrompt);
+  hit = jdb.waitFor(kJdbPrompt);
   EXPECT_NE(std::string::npos, hit.find("line=44 ")) << jdb.transcript();
-  std::string where = jdb.ask("where");
+  std::string where = ask(&jdb, "where");
   EXPECT_NE(std::string::npos, where.find("(Main.java:44)\n")) << jdb.transcript();
   EXPECT_NE(std::string::npos, where.find("Main.main (Main.java:39)\n")) << jdb.transcript();
-  std::string list = jdb.ask("list");
+  std::string list = ask(&jdb, "list");
   EXPECT_NE(std::string::npos, list.find("44 => \t\t$describe();\n")) << jdb.transcript();
   EXPECT_NE(std::string::npos, list.find("43    \tvoid $play() {\n")) << jdb.transcript();
-  jdb.send("next");
+  jdb.sendLine("next");
   jdb.waitFor("Step completed:");
-  EXPECT_NE(std::string::npos, jdb.waitFor(Jdb::kPrompt).find("line=45 ")) << jdb.transcript();
-  jdb.send("next");
+  EXPECT_NE(std::string::npos, jdb.waitFor(kJdbPrompt).find("line=45 ")) << jdb.transcript();
+  jdb.sendLine("next");
   jdb.waitFor("Step completed:");
-  EXPECT_NE(std::string::npos, jdb.waitFor(Jdb::kPrompt).find("line=46 ")) << jdb.transcript();
+  EXPECT_NE(std::string::npos, jdb.waitFor(kJdbPrompt).find("line=46 ")) << jdb.transcript();
 
-  jdb.ask("clear Main:44");
-  jdb.ask("stop at Main$Dice:11");
-  jdb.send("cont");
+  ask(&jdb, "clear Main:44");
+  ask(&jdb, "stop at Main$Dice:11");
+  jdb.sendLine("cont");
   jdb.waitFor("Breakpoint hit:");
-  jdb.waitFor(Jdb::kPrompt);
-  where = jdb.ask("where");
+  jdb.waitFor(kJdbPrompt);
+  where = ask(&jdb, "where");
   EXPECT_NE(std::string::npos, where.find("[1] Main$Dice.")) << jdb.transcript();
   EXPECT_NE(std::string::npos, where.find(" (dice.h:11)\n")) << jdb.transcript();
   EXPECT_NE(std::string::npos, where.find(" (Main.java:128)\n")) << jdb.transcript();
-  list = jdb.ask("list");
+  list = ask(&jdb, "list");
   EXPECT_NE(std::string::npos, list.find("11 => \t\t\t@seed = (@seed * 1103515245L + 12345L)"))
       << jdb.transcript();
-  jdb.send("exit");
+  jdb.sendLine("exit");
 }
 
 // The same first steps on the classes without the map: no code at the source
@@ -217,15 +136,16 @@ TEST_F(SmapTest, JdbStopsListsAndStepsInTheSources) {
 TEST_F(SmapTest, JdbWithoutTheMapCannotStopAtSourceLines) {
   if (!haveJdk() || !haveCommand("jdb")) GTEST_SKIP() << "no JDK with jdb";
   buildExample();
-  Jdb jdb = startJdb("plain");
-  jdb.send("stop at Main:44");
+  std::unique_ptr<Conversation> session = startJdb("plain");
+  Conversation& jdb = *session;
+  jdb.sendLine("stop at Main:44");
   jdb.waitFor("breakpoint Main:44");
-  jdb.send("run");
-  std::string failed = jdb.waitFor(Jdb::kPrompt);
+  jdb.sendLine("run");
+  std::string failed = jdb.waitFor(kJdbPrompt);
   EXPECT_NE(std::string::npos,
             failed.find("Unable to set deferred breakpoint Main:44 : No code at line 44 in Main"))
       << jdb.transcript();
-  jdb.send("exit");
+  jdb.sendLine("exit");
 }
 
 // A throwing program with a header: its stack trace is the same with the map,

@@ -3,7 +3,6 @@
 // target, link loops and long chains, folders that take no new file, files with
 // other links or another owner, and source names holding a line break.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -50,26 +49,6 @@ std::string linkText(const std::string& path) {
   return n < 0 ? RunTool::kNoFile : std::string(buf, static_cast<size_t>(n));
 }
 
-// Waits up to a minute for the events the watch was made for (a file created,
-// written to, closed) on files whose name starts with ".jmold-"; returns how many
-// came together, 0 when none came.
-int awaitTemporary(int watch) {
-  alignas(struct inotify_event) char buf[4096];
-  for (;;) {
-    struct pollfd p = {watch, POLLIN, 0};
-    if (poll(&p, 1, 60000) <= 0) return 0;
-    ssize_t n = read(watch, buf, sizeof buf);
-    if (n <= 0) return 0;
-    int count = 0;
-    for (char* at = buf; at < buf + n;) {
-      auto* e = reinterpret_cast<struct inotify_event*>(at);
-      if (e->len && std::string(e->name).rfind(".jmold-", 0) == 0) ++count;
-      at += sizeof(struct inotify_event) + e->len;
-    }
-    if (count) return count;
-  }
-}
-
 // A signal that arrives while the output is being written: the temporary file is
 // removed, the old output keeps its bytes, and the tool ends by that signal. It is
 // sent the moment the temporary file appears, and (SIGTERM) the moment the first
@@ -98,7 +77,7 @@ TEST(Save, SignalDuringSaveRemovesTheTemporaryFile) {
       ASSERT_GE(inotify_add_watch(watch, tool.dir().c_str(), m.event), 0);
       RunTool::Limits limits;
       limits.whileRunning = [&](int pid) {
-        if (awaitTemporary(watch)) kill(pid, sig);
+        if (TempDir::awaitEvents(watch, ".jmold-")) kill(pid, sig);
       };
       int status = tool.run({"Main.java", "out.java"}, limits);
       close(watch);
@@ -428,7 +407,7 @@ TEST(Save, TargetsAreReplacedUnderTheFolderLock) {
   RunTool::Limits limits;
   limits.whileRunning = [&](int) {
     int closed = 0;
-    for (int n = 1; closed < 3 && n > 0; closed += n) n = awaitTemporary(watch);
+    for (int n = 1; closed < 3 && n > 0; closed += n) n = TempDir::awaitEvents(watch, ".jmold-");
     // Time for a run that did not wait to replace its targets (it did at once).
     usleep(300000);
     whileHeld = tool.read("out.java") + "|" + tool.read("out.tag") + "|" + tool.read("out.map");

@@ -18,6 +18,13 @@ class TCfileIdentity {
   // sameExisting, or both files absent under the same resolved path. A character
   // device (/dev/null and the like) takes any number of writes, so it never is.
   bool sameTarget(const TCfileIdentity& other) const;
+  // True when a save to out would write the file that in names: one existing file
+  // (also through a link), or one to be created under two spellings of its path
+  // ("o.java", "./o.java").
+  static bool saveReplaces(const char* out, const char* in) {
+    TCfileIdentity a(out), b(in);
+    return a.sameExisting(b) || a.sameTarget(b);
+  }
   // True, with the file's device and inode numbers, when the path names an
   // existing file.
   bool existing(dev_t* device, ino_t* inode) const {

@@ -1,9 +1,12 @@
 // tests/support/TempDir.cpp: temporary folders and file helpers for the file tests.
 #include "tests/support/TempDir.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,4 +64,21 @@ std::string TempDir::entries(const std::string& dir) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : "|") + n;
   return out;
+}
+
+int TempDir::awaitEvents(int watch, std::string_view prefix) {
+  alignas(struct inotify_event) char buf[4096];
+  for (;;) {
+    struct pollfd p = {watch, POLLIN, 0};
+    if (poll(&p, 1, 60000) <= 0) return 0;
+    ssize_t n = read(watch, buf, sizeof buf);
+    if (n <= 0) return 0;
+    int count = 0;
+    for (char* at = buf; at < buf + n;) {
+      auto* e = reinterpret_cast<struct inotify_event*>(at);
+      if (e->len && std::string_view(e->name).substr(0, prefix.size()) == prefix) ++count;
+      at += sizeof(struct inotify_event) + e->len;
+    }
+    if (count) return count;
+  }
 }

@@ -30,6 +30,10 @@ class TempDir {
   static std::string readFile(const std::string& path);
   // The names in a folder, sorted and joined with '|'.
   static std::string entries(const std::string& dir);
+  // Waits up to a minute for events of the inotify watch (made for a folder) on
+  // files whose names start with prefix; returns how many came together, 0 when
+  // none came.
+  static int awaitEvents(int watch, std::string_view prefix);
 
  private:
   std::string path_;
