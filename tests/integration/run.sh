@@ -196,6 +196,25 @@ check_source_error() {
   run "$@"
 }
 
+# The classes carry their local variables (javac -g), so debuggers show them.
+check_debug_info() {
+  javap -l -cp "$1" Main | grep -q 'LocalVariableTable' ||
+    fail "$1: Main was compiled without -g"
+}
+
+# javac's options as a recipe passes them, on the program of options/, which calls
+# the library jar $lib: the jar on the classpath, release 11 (class file version
+# 55), the -Xlint:rawtypes warning (in $log), and the local variables of -g.
+check_javac_options() {
+  local what=$1 classes=$2
+  javap -v -cp "$classes" opt.UsesLib | grep -q 'major version: 55' ||
+    fail "$what: opt.UsesLib was not compiled for release 11"
+  javap -l -cp "$classes" opt.UsesLib | grep -q 'LocalVariableTable' ||
+    fail "$what: opt.UsesLib was compiled without -g"
+  grep -qF '[rawtypes]' "$log" || { cat "$log"; fail "$what: javac gave no -Xlint:rawtypes warning"; }
+  [ "$(java -cp "$classes:$lib" opt.UsesLib)" = lib ] || fail "$what: opt.UsesLib does not print lib"
+}
+
 # Converted with separate names (the opt-out), program/Util.java and
 # program/Main.java number their names on their own: greet is the second function
 # of Util.java and the first of Main.java, and no names file is made.
@@ -268,6 +287,11 @@ src=$tmp/src
 cp -R "$repo/examples/src" "$src"
 cp -R "$here/extra" "$src/extra"
 cp -R "$repo/examples/program" "$src/program"
+# The library jar of options/, and the program that calls it.
+mkdir -p "$tmp/lib-classes"
+javac -d "$tmp/lib-classes" "$here/options/lib/Lib.java"
+lib=$tmp/lib.jar
+jar cf "$lib" -C "$tmp/lib-classes" .
 # Every source, as converted() lists them.
 all_sources="Main.java extra/Greeting.java program/Counter.java program/Main.java program/Util.java"
 
@@ -419,6 +443,11 @@ run "${antrun[@]}" -Ddefines=REPEAT=4
 expect_converted "" "ant again with those defines"
 check_type_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
 check_source_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
+check_debug_info "$out/example.jar"
+# Nested <classpath> and <compilerarg> and the release reach javac.
+run ant -noinput -f "$here/ant/options.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
+  -Dsrc="$here/options/src" -Dlib="$lib" -Dbuild="$tmp/ant-options"
+check_javac_options "ant" "$tmp/ant-options/classes"
 
 # Each define is one argument: the quotes and the blank inside them stay.
 run "${antrun[@]}" '-Ddefines=REPEAT=1 GREETING="1.2 beta"'
@@ -460,6 +489,32 @@ grep -q "only.h" "$log" || { cat "$log"; fail "ant: the failed build does not na
 rm "$src/extra/Only.java"
 run "${antrun[@]}"
 [ ! -e "$out/java/extra/Only.java" ] || fail "ant: the output of a deleted source was kept"
+
+# The javac script <jmold-javac> writes quotes every path: a build folder whose
+# name holds a quote, a blank and a command substitution builds as any other.
+odd="$tmp/ant it's \$(false)"
+run ant -noinput -f "$here/ant/build.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
+  -Dsrc="$src" -Dbuild="$odd"
+check_jar "$odd/example.jar" expected_output_debug.txt 2
+
+# A deleted source that a remaining source still calls fails the build, as a clean
+# build does: the class of the last build no longer stands in for it, nor ships.
+printf 'package extra;\r\nclass Sound { static String $beep() { return "b"; } }\r\n' \
+  >"$src/extra/Sound.java"
+printf 'package extra;\r\nclass Player { String s = Sound.$beep(); }\r\n' >"$src/extra/Player.java"
+run "${antrun[@]}"
+jar tf "$out/example.jar" | grep -qx 'extra/Sound.class' || fail "ant: the jar lacks extra/Sound.class"
+rm "$src/extra/Sound.java"
+if "${antrun[@]}" >"$log" 2>&1; then
+  cat "$log"
+  fail "ant: a build whose source calls a deleted source passed"
+fi
+grep -qF "$src/extra/Player.java:2: " "$log" ||
+  { cat "$log"; fail "ant: the call of the deleted source is not named as extra/Player.java:2"; }
+rm "$src/extra/Player.java"
+run "${antrun[@]}"
+jar tf "$out/example.jar" | grep -q 'extra/Sound' && fail "ant: the jar kept the class of a deleted source"
+check_jar "$out/example.jar" expected_output_debug.txt 2
 
 run ant -noinput -f "$here/ant/separate.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
   -Dsrc="$src/program" -Dbuild="$tmp/ant-separate"
