@@ -387,6 +387,33 @@ check_names_touch "make" "${mk[@]}"
 check_program "$out/java/files.txt" "$out/app.jar"
 check_type_error "make" "${mk[@]}"
 check_source_error "make" "${mk[@]}"
+check_debug_info "$out/app.jar"
+# Other switches convert every source again, as does going back to the old ones.
+run "${mk[@]}" DEFINES="REPEAT=2"
+expect_converted "$all_sources" "make with other defines"
+check_jar "$out/app.jar" expected_output.txt 2
+run "${mk[@]}"
+expect_converted "$all_sources" "make with the defines of before"
+check_jar "$out/app.jar" expected_output.txt 3
+# A step that fails after jmold wrote the output (here its depfile) leaves no
+# output behind, so the next make converts that source again rather than keep an
+# output that has lost its headers.
+printf '#!/bin/sh\n[ "$1" = deps ] && exit 1\nexec %s "$@"\n' "$prefix/bin/jmold-tag" \
+  >"$tmp/failing-deps"
+chmod +x "$tmp/failing-deps"
+touch_later "$src/Main.java"
+if "${mk[@]}" JMOLD_TAG="$tmp/failing-deps" >"$log" 2>&1; then
+  cat "$log"
+  fail "make: a failing depfile step passed"
+fi
+run "${mk[@]}"
+expect_converted "Main.java" "make after a failed depfile step"
+# JAVACFLAGS and CLASSPATH reach javac.
+run make -C "$out" -f "$here/make/Makefile" SRC="$here/options/src" OUT="$out/opt/java" \
+  CLASSES="$out/opt/classes" JAR="$out/opt/app.jar" MAIN=opt.UsesLib \
+  JMOLD="$prefix/bin/jmold" JMOLD_TAG="$prefix/bin/jmold-tag" CLASSPATH="$lib" \
+  JAVACFLAGS="-g --release 11 -Xlint:rawtypes"
+check_javac_options "make" "$out/opt/classes"
 
 # A source that is removed leaves the jar and the names file, as in a clean build:
 # one without marked names changes no file that is left (only the list of sources
