@@ -16,6 +16,7 @@
 #include "tag/TCtagReader.h"
 #include "tag/TCtrace.h"
 #include "tag/TCtraceFiles.h"
+#include "tag/TCtraceList.h"
 #include "tag/TCtraceRun.h"
 #include "text/TCfile.h"
 
@@ -91,10 +92,11 @@ int TCtagTool::trace(int argc, char** argv) {
   while (files < argc && std::strcmp(argv[files], "--") != 0) ++files;
   bool wraps = files < argc;
   if (files < 2 || files > 3 || (wraps && files + 1 == argc)) return usage(stderr, 1);
+  bool listed = files == 2 && std::strcmp(argv[0], "--list") == 0;
+  if (wraps && listed) return traceListed(argv[1], argv + files + 1);
   TCtrace trace(TCtraceFiles::workingDir());
-  int ok = files == 2 && std::strcmp(argv[0], "--list") == 0
-               ? TCtraceFiles::addListed(&trace, argv[1])
-               : TCtraceFiles::addTraced(&trace, argv[0], argv[1], files == 3 ? argv[2] : nullptr);
+  int ok = listed ? TCtraceFiles::addListed(&trace, argv[1])
+                  : TCtraceFiles::addTraced(&trace, argv[0], argv[1], files == 3 ? argv[2] : nullptr);
   // Even with a file missing the input is copied or the command run, so no
   // diagnostic is lost.
   if (!wraps) return TCtraceRun(&trace).filter(0, stdout) && ok ? 0 : 1;
@@ -103,6 +105,17 @@ int TCtagTool::trace(int argc, char** argv) {
   // The command's failure comes first: that is what stops the build.
   if (status != 0) return status;
   return ok && written ? 0 : 1;
+}
+
+// The list is read when the command's output first needs it, not before the
+// command starts: a wrapped build may make it, and the files it names, first.
+int TCtagTool::traceListed(const char* listFile, char* const* command) {
+  TCtrace trace(TCtraceFiles::workingDir());
+  TCtraceList list(listFile, TCtraceFiles::workingDir());
+  bool written = true;
+  int status = TCtraceRun(&trace, &list).run(command, &written);
+  if (status != 0) return status;
+  return list.finish() && !trace.readFailed() && written ? 0 : 1;
 }
 
 int TCtagTool::deps(int argc, char** argv) {

@@ -20,6 +20,8 @@ class TCtagTool {
   int dispatch(int argc, char** argv);
   // Each subcommand gets the arguments after its name.
   int trace(int argc, char** argv);
+  // "trace --list FILE -- COMMAND".
+  static int traceListed(const char* listFile, char* const* command);
   int deps(int argc, char** argv);
   int runJmold(int argc, char** argv);
   static int writeDepfile(const char* path, const std::string& text);

@@ -3,6 +3,7 @@
 // tag and map files of the file they name; TCtraceLine reads the lines.
 #include "tag/TCtrace.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -62,16 +63,48 @@ TCtrace::TCtrace(std::string workingDir)
       utf8_(std::make_unique<TCencoding>("UTF-8", TCencoding::Unconvertible::Keep)) {}
 
 void TCtrace::addFile(std::string_view outFile, TCtagReader tags, TCmapReader map) {
-  std::string path = absolute(outFile);
-  std::string folder = path.substr(0, path.rfind('/'));
-  Entry entry{path, folder, std::move(tags), std::move(map), std::string(), false};
-  auto known = byPath_.find(path);
+  Entry entry;
+  entry.path = absolute(outFile);
+  entry.tags = std::move(tags);
+  entry.map = std::move(map);
+  add(std::move(entry));
+}
+
+void TCtrace::addFileLater(std::string_view outFile, std::string tagFile, std::string mapFile) {
+  Entry entry;
+  entry.path = absolute(outFile);
+  entry.tagFile = std::move(tagFile);
+  entry.mapFile = std::move(mapFile);
+  add(std::move(entry));
+}
+
+void TCtrace::add(Entry entry) {
+  entry.folder = entry.path.substr(0, entry.path.rfind('/'));
+  auto known = byPath_.find(entry.path);
   if (known != byPath_.end()) {
     entries_[known->second] = std::move(entry);
     return;
   }
   entries_.push_back(std::move(entry));
   index(entries_.size() - 1);
+}
+
+bool TCtrace::readLater(size_t entry) const {
+  const Entry& e = entries_[entry];
+  if (e.tagFile.empty()) return true;
+  if (!e.tags.load(e.tagFile.c_str())) {
+    if (!e.reported) std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", e.tagFile.c_str());
+    e.reported = true;
+    readFailed_ = true;
+    return false;
+  }
+  if (!e.mapFile.empty() && !e.map.load(e.mapFile.c_str())) {
+    std::fprintf(stderr, "jmold-tag: cannot read map file %s\n", e.mapFile.c_str());
+    readFailed_ = true;
+  }
+  e.tagFile.clear();
+  e.mapFile.clear();
+  return true;
 }
 
 // The real path is indexed too, so a name that reaches the same file through a
@@ -244,6 +277,7 @@ void TCtrace::appendName(const TCtraceLine& line, std::string_view name, bool sh
 // Line outLine of the entry's converted file, when its tag line names a source
 // file and line; a name holding a line break would break the log's lines.
 bool TCtrace::sourceOf(long entry, long outLine, Source* src) const {
+  if (!readLater(static_cast<size_t>(entry))) return false;
   TCtagReader::Entry tag;
   const TCtagReader& tags = entries_[static_cast<size_t>(entry)].tags;
   if (!tags.entry(outLine, &tag) || !tag.hasTab || tag.number <= 0 || tag.name.empty()) {
@@ -299,7 +333,7 @@ std::vector<TCtrace::FrameFile> TCtrace::filesForFrame(std::string_view file,
                                                        std::string_view packagePath) const {
   std::vector<FrameFile> files;
   for (size_t i : frameCandidates(file, packagePath)) {
-    files.push_back(FrameFile{&entries_[i].path, &entries_[i].tags});
+    if (readLater(i)) files.push_back(FrameFile{&entries_[i].path, &entries_[i].tags});
   }
   return files;
 }

@@ -37,6 +37,13 @@ class TCtrace {
   // Adds one converted file with its tag file and its map file (an empty reader
   // when there is none). A file added again replaces the earlier one.
   void addFile(std::string_view outFile, TCtagReader tags, TCmapReader map);
+  // The same for a file whose tag and map files (mapFile empty for none) may not be
+  // there yet, as while the build that makes them runs: they are read when a line
+  // first points into the file, and a tag file that cannot be read then is tried
+  // again at the next such line. Each that fails is reported once, on stderr.
+  void addFileLater(std::string_view outFile, std::string tagFile, std::string mapFile);
+  // True once a file given to addFileLater() could not be read when a line needed it.
+  bool readFailed() const { return readFailed_; }
   // Appends line (given without its line end) to *out, rewritten where it points
   // into an added file. Lines must come in order: a diagnostic's first line
   // decides how the lines after it are read.
@@ -63,8 +70,13 @@ class TCtrace {
   struct Entry {
     std::string path;    // absolute, without "." and ".." components
     std::string folder;  // path up to its last "/"
-    TCtagReader tags;
-    TCmapReader map;
+    // Read by readLater() for a file of addFileLater(), until then empty.
+    mutable TCtagReader tags;
+    mutable TCmapReader map;
+    // The files addFileLater() was given, empty once read (or for addFile()).
+    mutable std::string tagFile;
+    mutable std::string mapFile;
+    mutable bool reported = false;  // its tag file's failure was reported
     // The package the file declares, read when a frame first needs it; "\n",
     // which no package is, for a file that cannot be read.
     mutable std::string package;
@@ -88,6 +100,10 @@ class TCtrace {
   void appendName(const TCtraceLine& line, std::string_view name, bool shiftJis,
                   std::string* out) const;
   bool sourceOf(long entry, long outLine, Source* src) const;
+  // Reads the entry's tag and map files if they are still to be read; false while
+  // its tag file cannot be read.
+  bool readLater(size_t entry) const;
+  void add(Entry entry);
   long entryForPath(std::string_view file) const;
   long entryForFrame(std::string_view file, std::string_view packagePath) const;
   std::vector<size_t> frameCandidates(std::string_view file, std::string_view packagePath) const;
@@ -100,6 +116,7 @@ class TCtrace {
   std::unordered_map<std::string, size_t, TCbytesHash> byPath_;  // absolute and real paths
   std::unordered_map<std::string, std::vector<size_t>, TCbytesHash> byBase_;
   Stream stream_;  // the one stream of rewriteLine(line, out)
+  mutable bool readFailed_ = false;
   // Into UTF-8 for the whole run (held by pointer, so a filter can be moved).
   std::unique_ptr<TCencoding> utf8_;
 };

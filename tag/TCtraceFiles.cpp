@@ -47,12 +47,18 @@ int TCtraceFiles::addTraced(TCtrace* trace, const char* outFile, const char* tag
   return ok;
 }
 
-int TCtraceFiles::addListed(TCtrace* trace, const char* listFile) {
+int TCtraceFiles::readList(const char* listFile, std::vector<Listed>* listed) {
   TCobjText list;
   if (!list.load(listFile)) {
     std::fprintf(stderr, "jmold-tag: cannot read list file %s\n", listFile);
     return 0;
   }
+  std::string_view path(listFile);
+  size_t slash = path.rfind('/');
+  std::string folder(slash == std::string_view::npos ? "" : path.substr(0, slash + 1));
+  auto fromFolder = [&folder](const std::string& name) {
+    return name.empty() || name[0] == '/' ? name : folder + name;
+  };
   int ok = 1;
   for (long i = 0; i < list.lineCount(); ++i) {
     if (list.lineLength(i) == 0) continue;
@@ -63,8 +69,18 @@ int TCtraceFiles::addListed(TCtrace* trace, const char* listFile) {
       ok = 0;
       continue;
     }
-    const char* map = f.size() == 3 ? f[2].c_str() : nullptr;
-    ok &= addTraced(trace, f[0].c_str(), f[1].c_str(), map);
+    listed->push_back(Listed{fromFolder(f[0]), fromFolder(f[1]),
+                             f.size() == 3 ? fromFolder(f[2]) : std::string()});
+  }
+  return ok;
+}
+
+int TCtraceFiles::addListed(TCtrace* trace, const char* listFile) {
+  std::vector<Listed> listed;
+  int ok = readList(listFile, &listed);
+  for (const Listed& l : listed) {
+    ok &= addTraced(trace, l.outFile.c_str(), l.tagFile.c_str(),
+                    l.mapFile.empty() ? nullptr : l.mapFile.c_str());
   }
   return ok;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tag/TCchild.h"
+#include "tag/TCtraceList.h"
 
 int TCtraceRun::run(char* const* argv, bool* written) {
   int outFds[2], errFds[2];
@@ -19,7 +20,7 @@ int TCtraceRun::run(char* const* argv, bool* written) {
   pid_t pid = TCchild::start(argv, outFds[1], errFds[1]);
   close(outFds[1]);
   close(errFds[1]);
-  Output out(trace_, stdout), err(trace_, stderr);
+  Output out(trace_, list_, stdout), err(trace_, list_, stderr);
   TClineRelay outRelay(&out), errRelay(&err);
   // Until both pipes are at their end, which is when the command and every
   // process it started that kept them open have ended.
@@ -36,7 +37,7 @@ int TCtraceRun::run(char* const* argv, bool* written) {
 }
 
 int TCtraceRun::filter(int fd, FILE* out) {
-  Output output(trace_, out);
+  Output output(trace_, list_, out);
   TClineRelay relay(&output);
   TClineRelay* const relays[] = {&relay};
   int own = dup(fd);  // the relay closes what it read; fd stays the caller's
@@ -46,6 +47,12 @@ int TCtraceRun::filter(int fd, FILE* out) {
 }
 
 void TCtraceRun::Output::lines(std::string_view text, bool) {
+  // A trace made anew knows nothing of the diagnostic the stream is in.
+  if (list_) {
+    list_->refresh(trace_);
+    if (reads_ != list_->reads()) stream_.block = -1;
+    reads_ = list_->reads();
+  }
   rewritten_.clear();
   trace_->rewriteLines(&stream_, text, &rewritten_);
   write(rewritten_);

@@ -14,10 +14,14 @@
 #include "tag/TClineRelay.h"
 #include "tag/TCtrace.h"
 
+class TCtraceList;
+
 class TCtraceRun {
  public:
-  // trace must outlive the object.
-  explicit TCtraceRun(TCtrace* trace) : trace_(trace) {}
+  // trace (and list) must outlive the object. With a list, the trace is made from
+  // it anew whenever it changes (see TCtraceList).
+  explicit TCtraceRun(TCtrace* trace, TCtraceList* list = nullptr)
+      : trace_(trace), list_(list) {}
 
   // Runs argv[0] (looked up in PATH) with argv; standard input is shared. Returns
   // its exit status, 128 + the signal that ended it, or 127 when it could not be
@@ -32,7 +36,7 @@ class TCtraceRun {
   // at once so that a build log shows a line when the command prints it.
   class Output : public TClineRelay::Handler {
    public:
-    Output(TCtrace* trace, FILE* to) : trace_(trace), to_(to) {}
+    Output(TCtrace* trace, TCtraceList* list, FILE* to) : trace_(trace), list_(list), to_(to) {}
     void lines(std::string_view text, bool last) override;
     void passed(std::string_view bytes, bool first) override;
     bool written() const { return written_; }
@@ -43,13 +47,16 @@ class TCtraceRun {
     void write(std::string_view bytes);
 
     TCtrace* trace_;
+    TCtraceList* list_;
     FILE* to_;
     TCtrace::Stream stream_;
+    unsigned long reads_ = 0;  // the list's reads the stream's state is of
     std::string rewritten_;
     bool written_ = true;
   };
 
   TCtrace* trace_;
+  TCtraceList* list_;
 };
 
 #endif  // JMOLD_TAG_TCTRACERUN_H

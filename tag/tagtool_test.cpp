@@ -279,6 +279,32 @@ TEST_F(TagToolTest, TraceRunsCommandAndKeepsItsStatus) {
   EXPECT_EQ(read("want.txt") + read("want.txt"), read("err.txt"));
 }
 
+// "trace --list FILE -- COMMAND" wrapped around a whole build: the list is read
+// when the command's output first needs it, not when trace starts, and again when
+// it changes; its relative names are taken from its own folder. The command makes
+// the list, prints a diagnostic, waits until trace has passed it on, points the
+// list at another tag file and prints the diagnostic again.
+TEST_F(TagToolTest, TraceListIsReadWhenNeededAndAgainWhenItChanges) {
+  write("src/A.java", "class A {\r\n\tint a;\r\n}\r\n");
+  write("src/B.java", "\r\n\r\nclass B {\r\n\tint b;\r\n}\r\n");
+  fs::create_directory(fs::path(dir_) / "out");
+  ASSERT_EQ(0, sh(jmold() + " src/A.java out/A.java out/A.tag >/dev/null"));
+  ASSERT_EQ(0, sh(jmold() + " src/B.java out/B.java out/B.tag >/dev/null"));
+  write("build.sh",
+        "printf 'A.java\\tA.tag\\n' >out/files.txt\n"
+        "printf 'out/A.java:3: error: x\\n\\tint a;\\n\\t^\\n'\n"
+        "until grep -q '\\^' traced.txt; do sleep 0.01; done\n"
+        "printf 'A.java\\tB.tag\\n\\n' >out/files.txt\n"
+        "echo out/A.java:3: error: y\n");
+  EXPECT_EQ(0, sh(tag() + " trace --list out/files.txt -- sh build.sh >traced.txt 2>err.txt"));
+  EXPECT_EQ("src/A.java:2: error: x\n\tint a;\n\t^\nsrc/B.java:2: error: y\n", read("traced.txt"));
+  EXPECT_EQ("", read("err.txt"));
+  // A list that is never there when a line needs it is reported at the end.
+  EXPECT_EQ(1, sh(tag() + " trace --list none.txt -- echo out/A.java:3: z >traced.txt 2>err.txt"));
+  EXPECT_EQ("out/A.java:3: z\n", read("traced.txt"));
+  EXPECT_EQ("jmold-tag: cannot read list file none.txt\n", read("err.txt"));
+}
+
 // The wrapper as a build uses it: a javac that fails fails the step, its errors
 // named against the sources.
 TEST_F(TagToolTest, TraceWrapsFailingJavac) {

@@ -196,6 +196,20 @@ check_source_error() {
   run "$@"
 }
 
+# jmold-tag trace wrapped around a whole build on a clean tree, then a run of
+# extra.Greeting that throws: the list and the tag files are made by the build
+# while trace runs, and the stack trace must still name the source.
+check_wrapped_build() {
+  local what=$1 list=$2 jar=$3 status=0
+  shift 3
+  "$prefix/bin/jmold-tag" trace --list "$list" -- \
+    sh -c '"$@" >/dev/null && exec java -cp "$0" extra.Greeting boom' "$jar" "$@" >"$log" 2>&1 ||
+    status=$?
+  [ "$status" -eq 1 ] || { cat "$log"; fail "$what: the wrapped build and run gave status $status, not 1"; }
+  grep -qF "at extra.Greeting.fail($src/extra/Greeting.java:16)" "$log" ||
+    { cat "$log"; fail "$what: trace wrapped around a clean build does not name the source"; }
+}
+
 # The classes carry their local variables (javac -g), so debuggers show them.
 check_debug_info() {
   javap -l -cp "$1" Main | grep -q 'LocalVariableTable' ||
@@ -408,6 +422,10 @@ if "${mk[@]}" JMOLD_TAG="$tmp/failing-deps" >"$log" 2>&1; then
 fi
 run "${mk[@]}"
 expect_converted "Main.java" "make after a failed depfile step"
+check_wrapped_build "make" "$out/wrapped/java/files.txt" "$out/wrapped/app.jar" \
+  make -C "$out" -f "$here/make/Makefile" SRC="$src" OUT="$out/wrapped/java" \
+  CLASSES="$out/wrapped/classes" JAR="$out/wrapped/app.jar" \
+  JMOLD="$prefix/bin/jmold" JMOLD_TAG="$prefix/bin/jmold-tag"
 # JAVACFLAGS and CLASSPATH reach javac.
 run make -C "$out" -f "$here/make/Makefile" SRC="$here/options/src" OUT="$out/opt/java" \
   CLASSES="$out/opt/classes" JAR="$out/opt/app.jar" MAIN=opt.UsesLib \
@@ -471,6 +489,9 @@ expect_converted "" "ant again with those defines"
 check_type_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
 check_source_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
 check_debug_info "$out/example.jar"
+check_wrapped_build "ant" "$tmp/ant-wrapped/java/files.txt" "$tmp/ant-wrapped/example.jar" \
+  ant -noinput -f "$here/ant/build.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
+  -Dsrc="$src" -Dbuild="$tmp/ant-wrapped"
 # Nested <classpath> and <compilerarg> and the release reach javac.
 run ant -noinput -f "$here/ant/options.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
   -Dsrc="$here/options/src" -Dlib="$lib" -Dbuild="$tmp/ant-options"
@@ -606,6 +627,21 @@ touch_later "$src/app/Util.java"
 run "${mvnrun[@]}"
 check_maven_jar debug
 check_source_error "maven" "${mvnrun[@]}"
+# jmold-tag trace wrapped around a clean Maven build whose compiler plugin runs
+# javac as it is: trace maps Maven's FILE:[LINE,COL] errors once the goal convert
+# has written the list.
+rm -rf "$project/target"
+sed -i '8s/^/\t\tint bad = "x";/' "$src/app/Util.java"
+if "$prefix/bin/jmold-tag" trace --list "$project/target/jmold/files.txt" -- \
+     "${mvnrun[@]}" -Djmold.traceJavac=false >"$log" 2>&1; then
+  cat "$log"
+  fail "maven: a type error in app/Util.java did not fail the wrapped build"
+fi
+grep -qF "[ERROR] $src/app/Util.java:[8," "$log" ||
+  { cat "$log"; fail "maven: trace wrapped around a clean build does not name app/Util.java:[8,...]"; }
+cp "$tmp/Util.java.good" "$src/app/Util.java"
+touch_later "$src/app/Util.java"
+run "${mvnrun[@]}"
 # Another define converts every source again.
 sed -i 's|<define>DEBUG</define>|<define>QUIET</define>|' "$project/pom.xml"
 run "${mvnrun[@]}"
