@@ -56,11 +56,14 @@ class SmapTest : public ShellFixture {
     ASSERT_EQ(0, sh(tag() + " smap --install classes out/Main.java out/Main.tag"));
   }
   // jdb driven through its standard input: every command is followed by waiting
-  // for the text its answer or the event it starts ends with.
-  std::unique_ptr<Conversation> startJdb(const std::string& classes) const {
+  // for the text its answer or the event it starts ends with. options come
+  // before the others.
+  std::unique_ptr<Conversation> startJdb(const std::string& classes,
+                                         std::vector<std::string> options = {}) const {
     std::string sources = kExampleSrc + ":" + kExampleSrc + "/inc:" + kExampleSrc + "/lib";
-    return std::make_unique<Conversation>(
-        std::vector<std::string>{"jdb", "-sourcepath", sources, "-classpath", path(classes), "Main"});
+    options.insert(options.begin(), "jdb");
+    options.insert(options.end(), {"-sourcepath", sources, "-classpath", path(classes), "Main"});
+    return std::make_unique<Conversation>(options);
   }
 };
 
@@ -127,6 +130,36 @@ TEST_F(SmapTest, JdbStopsListsAndStepsInTheSources) {
   EXPECT_NE(std::string::npos, where.find(" (Main.java:128)\n")) << jdb.transcript();
   list = ask(&jdb, "list");
   EXPECT_NE(std::string::npos, list.find("11 => \t\t\t@seed = (@seed * 1103515245L + 12345L)"))
+      << jdb.transcript();
+  jdb.sendLine("exit");
+}
+
+// The sources are Shift-JIS, and jdb reads them in its JVM's own character set:
+// with the switches docs/BUILD.md gives, "list" shows their Japanese as it is, and
+// the program's output reaches jdb in the same set. On a pipe jdb then prints
+// Shift-JIS (on a terminal, the terminal's set).
+TEST_F(SmapTest, JdbShowsTheJapaneseOfTheSourcesWithTheEncodingSwitches) {
+  if (!haveJdk() || !haveCommand("jdb")) GTEST_SKIP() << "no JDK with jdb";
+  buildExample();
+  std::string line42 = read(kExampleSrc + "/Main.java");
+  for (int k = 1; k < 42; ++k) line42.erase(0, line42.find('\n') + 1);
+  line42.erase(line42.find('\r'));
+  std::unique_ptr<Conversation> session =
+      startJdb("classes", {"-J-Dfile.encoding=Shift_JIS", "-J-Dstdout.encoding=Shift_JIS",
+                           "-Dfile.encoding=Shift_JIS", "-Dstdout.encoding=Shift_JIS"});
+  Conversation& jdb = *session;
+  jdb.sendLine("stop at Main:44");
+  jdb.waitFor("breakpoint Main:44");
+  jdb.sendLine("run");
+  jdb.waitFor("Breakpoint hit:");
+  jdb.waitFor(kJdbPrompt);
+  std::string list = ask(&jdb, "list");
+  EXPECT_NE(std::string::npos, list.find("42    " + line42 + "\n")) << jdb.transcript();
+  jdb.sendLine("next");
+  // "入口の門にいる。", the program's first line after the breakpoint.
+  EXPECT_NE(std::string::npos,
+            jdb.waitFor("Step completed:")
+                .find("\x93\xFC\x8C\xFB\x82\xCC\x96\xE5\x82\xC9\x82\xA2\x82\xE9\x81\x42"))
       << jdb.transcript();
   jdb.sendLine("exit");
 }
