@@ -176,6 +176,17 @@ check_names_touch() {
   expect_converted "$all_sources" "$what: after taking the marked name out again"
 }
 
+# Runs a build command that must fail, its output in $log naming text.
+expect_failure() {
+  local what=$1 text=$2
+  shift 2
+  if "$@" >"$log" 2>&1; then
+    cat "$log"
+    fail "$what: the build passed"
+  fi
+  grep -qF -- "$text" "$log" || { cat "$log"; fail "$what: the build's output does not name $text"; }
+}
+
 # A source that jmold cannot convert stops the build at its first step, the names
 # file, with the engine's message also in the FILE:LINE: error: form, the path as
 # the build gave it (absolute, as every recipe here names the sources); without
@@ -186,12 +197,8 @@ check_source_error() {
   mkdir -p "$src/extra"
   printf '#include "broken.h"\r\npackage extra;\r\nclass Broken { int $v; }\r\n' \
     >"$src/extra/Broken.java"
-  if "$@" >"$log" 2>&1; then
-    cat "$log"
-    fail "$what: a source that includes a missing header did not fail the build"
-  fi
-  grep -qF "$src/extra/Broken.java:1: error: " "$log" ||
-    { cat "$log"; fail "$what: the error is not named as $src/extra/Broken.java:1"; }
+  expect_failure "$what, a source including a missing header" \
+    "$src/extra/Broken.java:1: error: " "$@"
   rm "$src/extra/Broken.java"
   run "$@"
 }
@@ -239,24 +246,42 @@ check_separate_names() {
   grep -qE $'^\tgreet +-> A$' "$java/Main.map" || fail "$what: Main.java did not number greet itself"
 }
 
-# A type error in line 11 of extra/Greeting.java must fail the build, with javac's
-# error naming that file and line; with the line put back the build passes.
+# A type error put in line LINE of the source REL (below $src) must fail the
+# build, with javac's error named as NAMED, by default javac's own "FILE:LINE: ";
+# with the line put back the build passes.
 check_type_error() {
-  local what=$1 good=$tmp/Greeting.java.good
-  shift
-  cp "$src/extra/Greeting.java" "$good"
-  sed -i '11s/^/\t\tint bad = "x";/' "$src/extra/Greeting.java"
-  touch_later "$src/extra/Greeting.java"
-  if "$@" >"$log" 2>&1; then
-    cat "$log"
-    fail "$what: a type error in extra/Greeting.java did not fail the build"
-  fi
-  grep -qF "$src/extra/Greeting.java:11: " "$log" ||
-    { cat "$log"; fail "$what: the type error is not named as extra/Greeting.java:11"; }
-  cp "$good" "$src/extra/Greeting.java"
-  touch_later "$src/extra/Greeting.java"
+  local what=$1 rel=$2 line=$3 named=$4 good=$tmp/type-error.good
+  shift 4
+  [ -n "$named" ] || named="$src/$rel:$line: "
+  cp "$src/$rel" "$good"
+  sed -i "${line}s/^/\t\tint bad = \"x\";/" "$src/$rel"
+  touch_later "$src/$rel"
+  expect_failure "$what, a type error in $rel" "$named" "$@"
+  cp "$good" "$src/$rel"
+  touch_later "$src/$rel"
   run "$@"
-  expect_converted "extra/Greeting.java" "$what: after the type error is mended"
+  expect_converted "$rel" "$what: after the type error is mended"
+}
+
+# A source deleted while a remaining one (Player.java) still calls it fails the
+# build as a clean build does, its call named as NAMED: the class of the last
+# build no longer stands in for it. Once the call is gone too, the jar no longer
+# holds it.
+check_deleted_source() {
+  local what=$1 dir=$2 jar=$3 named=$4 pkg
+  shift 4
+  pkg=$(basename "$dir")
+  printf 'package %s;\r\nclass Sound { static String $beep() { return "b"; } }\r\n' "$pkg" \
+    >"$dir/Sound.java"
+  printf 'package %s;\r\nclass Player { String s = Sound.$beep(); }\r\n' "$pkg" >"$dir/Player.java"
+  run "$@"
+  jar tf "$jar" | grep -qx "$pkg/Sound.class" || fail "$what: the jar lacks $pkg/Sound.class"
+  rm "$dir/Sound.java"
+  expect_failure "$what, a source calling a deleted one" "$named" "$@"
+  rm "$dir/Player.java"
+  run "$@"
+  jar tf "$jar" | grep -q "$pkg/Sound" && fail "$what: the jar kept the class of a deleted source"
+  return 0
 }
 
 echo "== build and install into a temporary prefix"
@@ -343,7 +368,7 @@ for generator in "Unix Makefiles" Ninja; do
   expect_converted "" "build after the header builds"
   check_names_touch "CMake, $generator" cmake --build "$out"
   check_program "$out/java/converted.files" "$out/example.jar"
-  check_type_error "CMake, $generator" cmake --build "$out"
+  check_type_error "CMake, $generator" extra/Greeting.java 11 "" cmake --build "$out"
   check_source_error "CMake, $generator" cmake --build "$out"
 done
 
@@ -399,7 +424,7 @@ run "${mk[@]}"
 expect_converted "extra/Greeting.java" "make after touching extra/greeting.h"
 check_names_touch "make" "${mk[@]}"
 check_program "$out/java/files.txt" "$out/app.jar"
-check_type_error "make" "${mk[@]}"
+check_type_error "make" extra/Greeting.java 11 "" "${mk[@]}"
 check_source_error "make" "${mk[@]}"
 check_debug_info "$out/app.jar"
 # Other switches convert every source again, as does going back to the old ones.
@@ -416,10 +441,7 @@ printf '#!/bin/sh\n[ "$1" = deps ] && exit 1\nexec %s "$@"\n' "$prefix/bin/jmold
   >"$tmp/failing-deps"
 chmod +x "$tmp/failing-deps"
 touch_later "$src/Main.java"
-if "${mk[@]}" JMOLD_TAG="$tmp/failing-deps" >"$log" 2>&1; then
-  cat "$log"
-  fail "make: a failing depfile step passed"
-fi
+expect_failure "make, a failing depfile step" "Error" "${mk[@]}" JMOLD_TAG="$tmp/failing-deps"
 run "${mk[@]}"
 expect_converted "Main.java" "make after a failed depfile step"
 check_wrapped_build "make" "$out/wrapped/java/files.txt" "$out/wrapped/app.jar" \
@@ -486,7 +508,7 @@ expect_converted "$all_sources" "ant with other defines"
 check_jar "$out/example.jar" expected_output.txt 4
 run "${antrun[@]}" -Ddefines=REPEAT=4
 expect_converted "" "ant again with those defines"
-check_type_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
+check_type_error "ant" extra/Greeting.java 11 "" "${antrun[@]}" -Ddefines=REPEAT=4
 check_source_error "ant" "${antrun[@]}" -Ddefines=REPEAT=4
 check_debug_info "$out/example.jar"
 check_wrapped_build "ant" "$tmp/ant-wrapped/java/files.txt" "$tmp/ant-wrapped/example.jar" \
@@ -529,11 +551,7 @@ printf '#define ONLY 1\r\n' >"$src/extra/only.h"
 run "${antrun[@]}"
 expect_converted "extra/Only.java" "ant with a new source"
 rm "$src/extra/only.h"
-if "${antrun[@]}" >"$log" 2>&1; then
-  cat "$log"
-  fail "ant: a build whose source includes a deleted header passed"
-fi
-grep -q "only.h" "$log" || { cat "$log"; fail "ant: the failed build does not name only.h"; }
+expect_failure "ant, a source including a deleted header" "only.h" "${antrun[@]}"
 rm "$src/extra/Only.java"
 run "${antrun[@]}"
 [ ! -e "$out/java/extra/Only.java" ] || fail "ant: the output of a deleted source was kept"
@@ -545,23 +563,8 @@ run ant -noinput -f "$here/ant/build.xml" -Djmold.xml="$prefix/share/jmold/jmold
   -Dsrc="$src" -Dbuild="$odd"
 check_jar "$odd/example.jar" expected_output_debug.txt 2
 
-# A deleted source that a remaining source still calls fails the build, as a clean
-# build does: the class of the last build no longer stands in for it, nor ships.
-printf 'package extra;\r\nclass Sound { static String $beep() { return "b"; } }\r\n' \
-  >"$src/extra/Sound.java"
-printf 'package extra;\r\nclass Player { String s = Sound.$beep(); }\r\n' >"$src/extra/Player.java"
-run "${antrun[@]}"
-jar tf "$out/example.jar" | grep -qx 'extra/Sound.class' || fail "ant: the jar lacks extra/Sound.class"
-rm "$src/extra/Sound.java"
-if "${antrun[@]}" >"$log" 2>&1; then
-  cat "$log"
-  fail "ant: a build whose source calls a deleted source passed"
-fi
-grep -qF "$src/extra/Player.java:2: " "$log" ||
-  { cat "$log"; fail "ant: the call of the deleted source is not named as extra/Player.java:2"; }
-rm "$src/extra/Player.java"
-run "${antrun[@]}"
-jar tf "$out/example.jar" | grep -q 'extra/Sound' && fail "ant: the jar kept the class of a deleted source"
+check_deleted_source "ant" "$src/extra" "$out/example.jar" "$src/extra/Player.java:2: " \
+  "${antrun[@]}"
 check_jar "$out/example.jar" expected_output_debug.txt 2
 
 run ant -noinput -f "$here/ant/separate.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
@@ -612,33 +615,19 @@ expect_converted "app/Main.java" "Maven after touching app/inc/title.h"
 touch_later "$src/app/Util.java"
 run "${mvnrun[@]}"
 expect_converted "app/Util.java" "Maven after touching app/Util.java"
-# javac's error names the source and its line, as Maven prints it, and fails the build.
-cp "$src/app/Util.java" "$tmp/Util.java.good"
-sed -i '8s/^/\t\tint bad = "x";/' "$src/app/Util.java"
-touch_later "$src/app/Util.java"
-if "${mvnrun[@]}" >"$log" 2>&1; then
-  cat "$log"
-  fail "maven: a type error in app/Util.java did not fail the build"
-fi
-grep -qF "[ERROR] $src/app/Util.java:[8," "$log" ||
-  { cat "$log"; fail "maven: the type error is not named as app/Util.java:[8,...]"; }
-cp "$tmp/Util.java.good" "$src/app/Util.java"
-touch_later "$src/app/Util.java"
-run "${mvnrun[@]}"
+# javac's error names the source and its line, as Maven prints it.
+check_type_error "maven" app/Util.java 8 "[ERROR] $src/app/Util.java:[8," "${mvnrun[@]}"
 check_maven_jar debug
 check_source_error "maven" "${mvnrun[@]}"
 # jmold-tag trace wrapped around a clean Maven build whose compiler plugin runs
 # javac as it is: trace maps Maven's FILE:[LINE,COL] errors once the goal convert
 # has written the list.
 rm -rf "$project/target"
+cp "$src/app/Util.java" "$tmp/Util.java.good"
 sed -i '8s/^/\t\tint bad = "x";/' "$src/app/Util.java"
-if "$prefix/bin/jmold-tag" trace --list "$project/target/jmold/files.txt" -- \
-     "${mvnrun[@]}" -Djmold.traceJavac=false >"$log" 2>&1; then
-  cat "$log"
-  fail "maven: a type error in app/Util.java did not fail the wrapped build"
-fi
-grep -qF "[ERROR] $src/app/Util.java:[8," "$log" ||
-  { cat "$log"; fail "maven: trace wrapped around a clean build does not name app/Util.java:[8,...]"; }
+expect_failure "maven, trace wrapped around a clean build" "[ERROR] $src/app/Util.java:[8," \
+  "$prefix/bin/jmold-tag" trace --list "$project/target/jmold/files.txt" -- \
+  "${mvnrun[@]}" -Djmold.traceJavac=false
 cp "$tmp/Util.java.good" "$src/app/Util.java"
 touch_later "$src/app/Util.java"
 run "${mvnrun[@]}"
@@ -647,31 +636,17 @@ sed -i 's|<define>DEBUG</define>|<define>QUIET</define>|' "$project/pom.xml"
 run "${mvnrun[@]}"
 expect_converted "app/Main.java app/Util.java" "Maven with other defines"
 check_maven_jar plain
-# A new source with a marked name changes the names file, which converts them all;
-# once it is gone again its output and classes go, so a source still calling it
-# fails as in a clean build.
+# A new source with a marked name changes the names file, which converts them all.
 printf 'package app;\r\nclass Extra { static int $extra() { return 1; } }\r\n' \
   >"$src/app/Extra.java"
 run "${mvnrun[@]}"
 expect_converted "app/Extra.java app/Main.java app/Util.java" "Maven with a new source"
-jar tf "$jar" | grep -qx 'app/Extra.class' || fail "maven: the jar lacks the class of a new source"
-printf 'package app;\r\nclass Uses { int v = Extra.$extra(); }\r\n' >"$src/app/Uses.java"
-run "${mvnrun[@]}"
 rm "$src/app/Extra.java"
-if "${mvnrun[@]}" >"$log" 2>&1; then
-  cat "$log"
-  fail "maven: a build whose source calls a deleted source passed"
-fi
-grep -qF "$src/app/Uses.java:[2," "$log" ||
-  { cat "$log"; fail "maven: the call of the deleted source is not named as app/Uses.java:[2,...]"; }
-[ ! -e "$project/target/generated-sources/jmold/app/Extra.java" ] ||
-  fail "maven: the output of a deleted source was kept"
-[ ! -e "$project/target/classes/app/Extra.class" ] ||
-  fail "maven: the class of a deleted source was kept"
-rm "$src/app/Uses.java"
-run "${mvnrun[@]}"
+check_deleted_source "maven" "$src/app" "$jar" "[ERROR] $src/app/Player.java:[2," "${mvnrun[@]}"
+for gone in generated-sources/jmold/app/Sound.java classes/app/Sound.class; do
+  [ ! -e "$project/target/$gone" ] || fail "maven: $gone of a deleted source was kept"
+done
 check_maven_jar plain
-jar tf "$jar" | grep -q 'app/Extra' && fail "maven: the jar kept the class of a deleted source"
 
 echo "== the examples of the README, docs/BUILD.md and the man pages"
 run python3 "$here/snippets.py" "$repo" "$tmp/snippets"

@@ -18,7 +18,6 @@ import java.util.Properties;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.apache.maven.model.Plugin;
-import org.apache.maven.plugin.AbstractMojo;
 import org.apache.maven.plugin.MojoExecutionException;
 import org.apache.maven.plugin.MojoFailureException;
 import org.apache.maven.plugins.annotations.LifecyclePhase;
@@ -29,7 +28,7 @@ import org.codehaus.plexus.util.xml.Xpp3Dom;
 
 /** Converts the jmold sources of the project before they are compiled. */
 @Mojo(name = "convert", defaultPhase = LifecyclePhase.GENERATE_SOURCES, threadSafe = true)
-public class ConvertMojo extends AbstractMojo {
+public class ConvertMojo extends JmoldMojo {
   /** The folder of the sources: every .java file below it is one (headers are not). */
   @Parameter(property = "jmold.sourceDirectory",
       defaultValue = "${project.basedir}/src/main/jmold")
@@ -54,22 +53,9 @@ public class ConvertMojo extends AbstractMojo {
   @Parameter
   private List<String> reserves;
 
-  /** The prefix jmold was installed into; else jmold from PATH, else the plugin's own. */
-  @Parameter(property = "jmold.home")
-  private File jmoldHome;
-
   /** Run javac through jmold-tag trace, so that its errors name the sources. */
   @Parameter(property = "jmold.traceJavac", defaultValue = "true")
   private boolean traceJavac;
-
-  @Parameter(property = "jmold.skip", defaultValue = "false")
-  private boolean skip;
-
-  @Parameter(defaultValue = "${project.build.outputDirectory}", readonly = true)
-  private File classesDirectory;
-
-  @Parameter(defaultValue = "${project.build.directory}/jmold", readonly = true)
-  private File stateDirectory;
 
   @Parameter(defaultValue = "${project}", readonly = true, required = true)
   private MavenProject project;
@@ -94,8 +80,8 @@ public class ConvertMojo extends AbstractMojo {
 
   private void convertAll(Path sources, Path outputs)
       throws IOException, MojoExecutionException, MojoFailureException {
-    State state = new State(stateDirectory.toPath().toAbsolutePath());
-    JmoldTools tools = JmoldTools.find(jmoldHome, System.getenv("PATH"));
+    State state = new State(stateFolder());
+    JmoldTools tools = tools();
     List<Conversion> conversions = conversions(sources, outputs);
     removeOutputsOfGoneSources(sources, outputs);
     List<String> switches = switches();

@@ -22,7 +22,9 @@ final class State {
   Path switches() { return folder.resolve("switches"); }
   Path names() { return folder.resolve("program.names"); }
   /** One OUTFILE<TAB>TAGFILE<TAB>MAPFILE a line, as jmold-tag trace --list reads it. */
-  Path list() { return folder.resolve("files.txt"); }
+  Path list() { return listIn(folder); }
+  /** The list file of the state folder folder, which the goal smap reads. */
+  static Path listIn(Path folder) { return folder.resolve("files.txt"); }
   Path javacWrapper() { return folder.resolve("javac"); }
   private Path options() { return folder.resolve("options"); }
   private Path namesUsed() { return folder.resolve("program.names.used"); }
