@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "text/TCstring.h"
+
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(intptr_t{-1});
@@ -19,8 +21,6 @@ iconv_t openConverter(const char* codeset) {
   iconv_t cd = iconv_open(codeset, "CP932");
   return cd != kNoConverter ? cd : iconv_open(codeset, "SHIFT_JIS");
 }
-
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -89,7 +89,7 @@ void TCencoding::append(std::string_view sjis, std::string* out) const {
     } else {
       // A lead byte and its trail are one character, unless the line ends there.
       unsigned char b = static_cast<unsigned char>(sjis[done]);
-      bool pair = isLeadByte(b) && done + 1 < sjis.size() && sjis[done + 1] != '\n';
+      bool pair = TCstring::isLeadByte(b) && done + 1 < sjis.size() && sjis[done + 1] != '\n';
       done += pair && errno == EILSEQ ? 2 : 1;
       out->push_back('?');
     }
