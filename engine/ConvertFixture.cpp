@@ -138,7 +138,7 @@ std::string ConvertFixture::dump(const TCdefTable& table) {
   std::string out;
   for (const TCdefEntry* e : table.sorted()) {
     if (!out.empty()) out.push_back(';');
-    for (std::u16string_view part : {e->name(), e->params(), std::u16string_view(u"="), e->value()}) {
+    for (const std::u16string& part : {e->name(), e->params(), std::u16string(u"="), e->value()}) {
       TCstring codes;
       codes.append(part);
       codes.appendNarrowTo(&out);

@@ -117,7 +117,9 @@ bool TCconvert::emitKnownName(const TCdefEntry* entry) {
 // The # has been read. Conditional words act in every section; the others only in
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
-  if (src_.fastPaths() && src_.codes().length() == 0 && src_.hasRaw() && rawConditional()) return true;
+  if (src_.fastPaths() && src_.codes().length() == 0 && src_.hasRaw() && (rawConditional() || rawDefine())) {
+    return true;
+  }
   const TCstring& word = nextToken();
   if (conditionalDirective(word)) return true;
   if (word.is("if") || word.is("elif") || !(cond_.word & CondActive)) return true;

@@ -97,6 +97,7 @@ class TCconvert {
   bool conditionalDirective(const TCstring& word);
   bool includeDirective();
   bool defineDirective();
+  bool rawDefine();
   // 1; 0 (with its message) when the name space takes fixed names and one of the
   // pragma's names is a fixed name already used.
   int reservePragma(int kind);
@@ -204,6 +205,7 @@ class TCconvert {
   // next is the code after the name (-1: not known); countUse counts the use
   // toward making the known bytes.
   bool emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse);
+  bool emitFlatValue(const TCdefEntry* entry, int next);
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   struct PlainBuild;
   int plainName(const char16_t* p, uint32_t i, uint32_t end, uint32_t n, uint32_t depth, PlainBuild* build);
@@ -242,7 +244,6 @@ class TCconvert {
     uint32_t codes;
   };
   using ClosedCount = TCexpansionGuard::Attempt;
-  static bool narrowExactly(std::u16string_view value, std::string* out);
   const unsigned char* closedArguments(const unsigned char* p, const unsigned char* end);
   bool closedCall(const TCdefEntry* entry, ClosedCount* count);
   void closedPrepend(const char* bytes, size_t n);
@@ -287,6 +288,7 @@ class TCconvert {
     uint32_t nameCount = 0;
     std::unordered_map<std::u16string_view, uint32_t, TCnameHash> index;
     TCstring arg, name, result;
+    std::u16string value;  // the codes of a value held as bytes
   };
   CallScratch call_;
   // Scratch of closed expansions: the text still to read is text[pos, end), with

@@ -129,33 +129,6 @@ const unsigned char* closedRun(const unsigned char* q, const unsigned char* end,
 
 }  // namespace
 
-// The narrow form of a value whose codes read back as the same codes: no one-byte
-// code that decoding would take as a lead byte or drop (a value defined on the
-// command line holds a code per byte).
-bool TCconvert::narrowExactly(std::u16string_view value, std::string* out) {
-  const char16_t* p = value.data();
-  uint32_t n = static_cast<uint32_t>(value.size());
-  size_t from = out->size();
-  out->resize(from + 2 * size_t(n));
-  char* w = out->data() + from;
-  for (uint32_t i = 0; i < n; ++i) {
-    char16_t c = p[i];
-    if (c > 0xFF) {
-      *w++ = static_cast<char>(c >> 8);
-      *w++ = static_cast<char>(c & 0xFF);
-      continue;
-    }
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b == 0 || TCstring::kByteTable[b] != 1) {
-      out->resize(from);
-      return false;
-    }
-    *w++ = static_cast<char>(b);
-  }
-  out->resize(static_cast<size_t>(w - out->data()));
-  return true;
-}
-
 // Cuts the argument list opened before p into arguments as collectArguments does
 // (leading blanks go, empty arguments are dropped) and returns where the closing
 // ")" ends, or null when the list does not close before end or holds a comment, a
@@ -337,7 +310,7 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
   if (d.isEnum || !e->hasParams()) {
     int next = after < end ? static_cast<int>(codeAt(after)) : follow;
     const TCdefExpansion* x = nullptr;
-    if (e->expandedBefore() || e->uses++ != 0) x = plainExpansion(e, 0);
+    if (e->expandedBefore() || e->noteUse()) x = plainExpansion(e, 0);
     if (x && !(x->lastStart != 0 && R::joins(x->lastStart, next))) {
       if (!count->add(x->expansions, x->codes)) return false;
       out_.append(x->bytes);
@@ -345,8 +318,13 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
       return true;
     }
     c.result.clear();
-    if (!narrowExactly(e->value(), &c.result)) return false;
-    if (!count->add(1, e->valueLength)) return false;
+    if (e->inBytes()) {
+      c.result.append(e->bytes(TCdefEntry::kValue));
+    } else {
+      std::u16string codes;
+      if (!TCstring::narrowExactly(e->codes(TCdefEntry::kValue, &codes), &c.result)) return false;
+    }
+    if (!count->add(1, e->valueCodes())) return false;
   } else {
     // The next token must open the list, and the list must close in the text.
     if (after == end || *after != '(') return false;

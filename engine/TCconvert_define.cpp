@@ -2,6 +2,10 @@
 // values continued over lines by a backslash as the line's last code.
 #include "engine/TCconvert.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "engine/TCbyteRules.h"
 #include "text/TCdefTable.h"
 
 // The loop has read "#", "define" and the blank after it; the next token is the name.
@@ -39,9 +43,120 @@ bool TCconvert::defineDirective() {
   uint32_t keep = value.length();
   while (keep > 1 && TCstring::isBlank(value.at(keep - 1))) --keep;
   value.dropBack(value.length() - keep);
-  macros_->add(&name, &params, &value);
   // The parameter list is parsed once, here: every call checks and binds by it.
-  const TCdefEntry* entry = params.length() != 0 ? macros_->entry(name.view()) : nullptr;
-  if (entry) parseParams(entry);
+  const TCdefEntry* entry = macros_->put(&name, &params, &value);
+  if (entry && params.length() != 0) parseParams(entry);
+  return true;
+}
+
+namespace {
+
+using R = TCbyteRules;
+
+// What reading a #define line as bytes does at a byte of its parameter list or
+// value: what the tokens would only join as they are, and the bytes at which the
+// line must be read as tokens (a comment other than one that ends the line, a
+// literal or a list that goes on past the line, a byte decoding drops, control
+// codes).
+enum DefineAction : unsigned char { kDefOne, kDefGiveUp, kDefLead, kDefQuote, kDefSlash, kDefClose };
+
+constexpr R::Row defineRow() {
+  R::Row r{};
+  r.fill(kDefOne);
+  for (R::Kind k : {R::kControl, R::kLineFeed, R::kDropped}) r[k] = kDefGiveUp;
+  r[R::kLead] = kDefLead;
+  r[R::kQuote] = kDefQuote;
+  r[R::kSlash] = kDefSlash;
+  r[R::kClose] = kDefClose;
+  return r;
+}
+
+constexpr R::Actions kDefine = R::actionsOf(defineRow());
+
+// The end of the text from p that the tokens of a #define would join as they
+// stand: at a ")" when close (it is then included), else at the line's end or at
+// a "//". Null where the tokens must be read (see DefineAction), and for a list
+// that does not close on the line.
+const unsigned char* defineText(const unsigned char* p, const unsigned char* end, bool close) {
+  while (p < end) {
+    switch (kDefine.at[*p]) {
+      case kDefOne:
+        ++p;
+        break;
+      case kDefClose:
+        ++p;
+        if (close) return p;
+        break;
+      case kDefLead:
+        if (end - p < 2) return nullptr;
+        p += 2;
+        break;
+      case kDefQuote: {
+        size_t n = R::literalBytes(p, end);
+        if (n == 0) return nullptr;
+        p += n;
+        break;
+      }
+      case kDefSlash:
+        if (p + 1 < end && R::commentAfterSlash(p[1]) == R::kLineComment && !close) return p;
+        if (p + 1 < end && (R::commentAfterSlash(p[1]) != R::kNoComment || TCstring::isDroppedByte(p[1]))) {
+          return nullptr;
+        }
+        ++p;
+        break;
+      default:
+        return nullptr;
+    }
+  }
+  return close ? nullptr : p;
+}
+
+const unsigned char* skipBlankRun(const unsigned char* p, const unsigned char* end) {
+  while (p < end && TCstring::isBlank(*p)) ++p;
+  return p;
+}
+
+std::string_view bytesOf(const unsigned char* from, const unsigned char* to) {
+  return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
+}
+
+}  // namespace
+
+// A #define read straight from the raw bytes after the "#", as defineDirective
+// reads it token by token: the word and its blank run, the name, a parameter list
+// that closes on the line, and the value to the line's end or a line comment,
+// trailing blanks trimmed. Its bytes are stored as they are, which decode to the
+// codes the tokens would give. false, nothing read, for any other directive or
+// form (a value continued over lines, a comment or literal it cannot pass).
+bool TCconvert::rawDefine() {
+  const unsigned char* p = src_.raw();
+  const unsigned char* end = src_.rawEnd();
+  if (!(cond_.word & CondActive) || end - p < 8 || std::memcmp(p, "define", 6) != 0 || !TCstring::isBlank(p[6])) {
+    return false;
+  }
+  const unsigned char* name = skipBlankRun(p + 7, end);
+  if (name == end || !TCstring::isIdentifierStart(*name)) return false;
+  const unsigned char* after = R::nameEnd(name, end);
+  const unsigned char* q = after;
+  if (q < end && *q == '(') {
+    q = defineText(q + 1, end, true);
+    if (!q) return false;
+  }
+  const unsigned char* from = q;
+  const unsigned char* to = q;
+  if (q < end) {
+    if (!TCstring::isBlank(*q)) return false;
+    from = skipBlankRun(q, end);
+    to = defineText(from, end, false);
+    // A backslash last would continue the value on the next line.
+    if (!to || (to != from && to[-1] == '\\')) return false;
+    while (to - from > 1 && TCstring::isBlank(to[-1])) --to;
+  }
+  const TCdefEntry* entry = macros_->putBytes(bytesOf(name, after), bytesOf(after, q), bytesOf(from, to));
+  if (q != after) parseParams(entry);
+  // The line's marker is read with it, as the value's end.
+  guard().restart();
+  src_.dropRaw();
+  src_.setMarker(src_.takeLine(true));
   return true;
 }

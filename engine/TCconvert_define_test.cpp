@@ -55,6 +55,21 @@ const DefineCase kCases[] = {
     // A line feed run in a replacement ends a value like a marker and continues it
     // after a backslash (D's value is "#define Y a\" and two line feeds, then b).
     {"#define D #define Y a\\\\\n\\\nb\nD\nY", "D=#define Y a\\\n\nb;Y=a\nb", "|a|b"},
+    // What reading the line as bytes passes and where it leaves the line to the
+    // tokens: literals, tabs, lists with literals, bytes decoding drops (the codes
+    // around them meet), a lead byte at the line's end, comments in the value.
+    {"#define S \"a//b\" // c", "S=\"a//b\"", "|"},
+    {"#define\tT\t1\t\nT", "T=1", "|1"},
+    {"#define F(a, \")\") a", "F(a, \")\")=a", "|"},
+    {"#define A\x80" "B 1\nAB", "AB=1", "|1"},
+    {"#define X 1\x80" "2\nX", "X=12", "|12"},
+    {"#define X 1 /* c */ 2\nX", "X=1  2", "|1  2"},
+    {"#define X \x82\nX", "X=\x82", "|\x82"},
+    {"#define X \x82\xA0 /\nX/", "X=\x82\xA0 /", "|\x82\xA0 "},  // "//" after all
+    // A value of text without names goes out as its bytes from its first use,
+    // unless its last token would join what follows (here "/*" would open).
+    {"#define S /\nS*x*/y", "S=/", "|y"},
+    {"#define N 7\nN N;", "N=7", "|7 7;"},
 };
 
 class DefineTest : public ConvertFixture {};

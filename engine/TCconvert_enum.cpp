@@ -86,15 +86,21 @@ bool TCconvert::enumValueToken(const TCstring& token, EnumBlock* block) {
   uint32_t c = token.at(0);
   if (!TCstring::isIdentifierStart(c) && TCstring::classOf(c) != TCstring::CharDigit) return true;
   const TCdefEntry* e = macros_->entry(token.view());
-  if (!e || e->valueLength == 0) e = enums_->entry(token.view());
-  if (!e || e->valueLength == 0) {
+  if (!e || e->valueEmpty()) e = enums_->entry(token.view());
+  if (!e || e->valueEmpty()) {
     block->valueText.append(&token);
     return true;
   }
   // Each name is source text, but its value need not be: a long macro named many
   // times counts toward the size guard as the text grows.
-  block->replaced += e->valueLength;
+  block->replaced += e->valueCodes();
   if (!withinRunLimit(block->replaced)) return false;
-  block->valueText.append(e->value());
+  if (e->inBytes()) {
+    std::string_view bytes = e->bytes(TCdefEntry::kValue);
+    block->valueText.append(bytes.data(), bytes.size());
+  } else {
+    std::u16string unused;
+    block->valueText.append(e->codes(TCdefEntry::kValue, &unused));
+  }
   return true;
 }

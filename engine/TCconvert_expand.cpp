@@ -32,9 +32,8 @@ const uint32_t kScanLimit = 16;
 TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer, Definition known) {
   if (!known.entry) known = definitionOf(tokenizerBuffer->view());
   if (!known.entry) return Expansion::NotDefined;
-  std::u16string_view value = known.entry->value();
-  std::u16string_view params = known.entry->params();
-  if (known.isEnum || params.empty()) {
+  std::u16string_view value = known.entry->codes(TCdefEntry::kValue, &call_.value);
+  if (known.isEnum || !known.entry->hasParams()) {
     int next = src_.codes().length() != 0 ? static_cast<int>(src_.codes().at(0)) : src_.codeAfterCodes();
     if (src_.fastPaths() && emitPlainExpansion(known.entry, next, true)) return Expansion::Replaced;
     if (!countExpansion(static_cast<uint32_t>(value.size()))) return Expansion::Failed;
@@ -55,7 +54,7 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
     printAt(fault);
     return Expansion::Failed;
   }
-  bool planned = src_.fastPaths() && (known.entry->expandedBefore() || known.entry->uses++ != 0);
+  bool planned = src_.fastPaths() && (known.entry->expandedBefore() || known.entry->noteUse());
   if (planned) {
     substitute(value, *callPlan(known.entry), &result, guard().codesLeft());
   } else {
@@ -75,9 +74,14 @@ TCconvert::Expansion TCconvert::expandIdentifier(const TCstring* tokenizerBuffer
 // room for all its expansions, emitting the known bytes and counting the
 // expansions is all that reading it would do.
 bool TCconvert::emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse) {
-  // A name used once is expanded token by token: most definitions of a long list
-  // are used once or never, and the known bytes would only cost memory.
-  if (!entry->expandedBefore() && (countUse ? entry->uses++ : entry->uses) == 0) return false;
+  // Most definitions of a long list are used once or never, and their known bytes
+  // would only cost memory: a first use goes out as the value's bytes when the
+  // value is text without names, else it is expanded token by token.
+  if (!entry->expandedBefore() && !entry->used()) {
+    bool flat = emitFlatValue(entry, next);
+    if (flat || countUse) entry->noteUse();
+    return flat;
+  }
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
   if (!guard().fits(x->expansions, x->codes)) return false;
@@ -120,6 +124,27 @@ uint32_t plainTokenEnd(const char16_t* p, uint32_t i, uint32_t n) {
 
 }  // namespace
 
+// A value held as bytes that reading it as tokens would only pass on, with no
+// name in it: one expansion, and its bytes are what the tokens would give.
+bool TCconvert::emitFlatValue(const TCdefEntry* entry, int next) {
+  if (!entry->inBytes()) return false;
+  std::u16string_view value = entry->codes(TCdefEntry::kValue, &call_.value);
+  const char16_t* p = value.data();
+  uint32_t n = static_cast<uint32_t>(value.size()), i = 0, lastStart = 0;
+  while (i < n) {
+    uint32_t end = plainTokenEnd(p, i, n);
+    if (end == 0 || TCstring::isIdentifierStart(p[i])) return false;
+    lastStart = p[i];
+    i = end;
+  }
+  if (!guard().fits(1, n)) return false;
+  if (lastStart != 0 && R::joins(lastStart, next)) return false;
+  guard().add(1, n);
+  std::string_view bytes = entry->bytes(TCdefEntry::kValue);
+  out_.appendBytes(bytes.data(), bytes.size());
+  return true;
+}
+
 // What a value read as plain text gives so far.
 struct TCconvert::PlainBuild {
   std::string bytes;
@@ -145,8 +170,10 @@ const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_
   x.planned = false;
   x.bytes.clear();
   if (depth > kMaxPlainDepth) return nullptr;
-  const char16_t* p = entry->value().data();
-  uint32_t n = entry->valueLength, i = 0;
+  std::u16string scratch;
+  std::u16string_view value = entry->codes(TCdefEntry::kValue, &scratch);
+  const char16_t* p = value.data();
+  uint32_t n = static_cast<uint32_t>(value.size()), i = 0;
   PlainBuild build;
   build.codes = n;
   while (i < n) {
@@ -316,8 +343,9 @@ TCdefExpansion& TCconvert::parseParams(const TCdefEntry* entry) {
   TCdefExpansion& x = *slot;
   x.paramNames.clear();
   x.paramAtClose.clear();
-  std::u16string_view params = entry->params();
-  uint32_t pos = 0, length = entry->paramsLength;
+  std::u16string scratch;
+  std::u16string_view params = entry->codes(TCdefEntry::kParams, &scratch);
+  uint32_t pos = 0, length = static_cast<uint32_t>(params.size());
   for (;;) {
     std::u16string name;
     while (pos < length) {
@@ -363,8 +391,10 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
   x.macroGeneration = mg;
   x.enumGeneration = eg;
   x.segments.clear();
-  const char16_t* p = entry->value().data();
-  uint32_t n = entry->valueLength, i = 0, textFrom = 0;
+  std::u16string scratch;
+  std::u16string_view value = entry->codes(TCdefEntry::kValue, &scratch);
+  const char16_t* p = value.data();
+  uint32_t n = static_cast<uint32_t>(value.size()), i = 0, textFrom = 0;
   size_t bound = x.paramNames.size() - 1;  // the names a successful call binds
   while (i < n) {
     if (!TCstring::isIdentifierStart(p[i])) {
@@ -387,7 +417,7 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
     textFrom = i;
   }
   if (n > textFrom) x.segments.insert(x.segments.end(), {textFrom, n, 0});
-  planBytes(entry->value(), &x);
+  planBytes(value, &x);
   x.planned = true;
   return &x;
 }
@@ -396,7 +426,7 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
 void TCconvert::planBytes(std::u16string_view value, TCdefExpansion* x) {
   x->valueBytes.clear();
   x->byteSegments.clear();
-  x->bytesExact = narrowExactly(value, &x->valueBytes);
+  x->bytesExact = TCstring::narrowExactly(value, &x->valueBytes);
   if (!x->bytesExact) return;
   const char16_t* p = value.data();
   uint32_t n = static_cast<uint32_t>(value.size()), code = 0, byte = 0;

@@ -315,7 +315,7 @@ JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
 JMOLD_STEP bool TCconvert::rawName(RawScan* scan) {
   const TCdefEntry* e = scan->name.entry;
   bool plainName = scan->name.isEnum || !e->hasParams();
-  if (!plainName && !e->expandedBefore() && e->uses == 0) return false;
+  if (!plainName && !e->expandedBefore() && !e->used()) return false;
   emitRawBytes(scan->p);
   src_.setRaw(scan->p);
   guard().restart();

@@ -9,19 +9,32 @@
 namespace {
 
 const size_t kFirstCapacity = 16;
-const size_t kBlockCodes = 32768;
+const size_t kBlockBytes = 65536;
 
-template <typename Code>
-bool sameName(std::u16string_view stored, const Code* name, size_t n) {
-  if (stored.size() != n) return false;
-  const char16_t* p = stored.data();
-  for (size_t i = 0; i < n; ++i) {
-    if (p[i] != name[i]) return false;
+// Whether codes are single-byte characters: a name held as bytes has a byte a code.
+bool singleBytes(std::u16string_view codes) {
+  for (char16_t c : codes) {
+    if (c > 0xFF || c == 0 || TCstring::kByteTable[c] != 1) return false;
   }
   return true;
 }
 
 }  // namespace
+
+std::u16string_view TCdefEntry::codes(Part part, std::u16string* scratch) const {
+  uint32_t n = length(part);
+  if (!inBytes()) return {reinterpret_cast<const char16_t*>(text()) + offset(part), n};
+  scratch->resize(n);
+  std::string_view b = bytes(part);
+  scratch->resize(TCstring::decodeInto(scratch->data(), b.data(), b.size()));
+  return *scratch;
+}
+
+uint32_t TCdefEntry::valueCodes() const {
+  if (!inBytes()) return valueLength_;
+  std::string_view b = bytes(kValue);
+  return TCstring::countChars(b.data(), b.size());
+}
 
 TCdefTable::TCdefTable(bool strongHash)
     : slots_(kFirstCapacity, Slot{0, 0}), strong_(strongHash) {
@@ -33,49 +46,75 @@ TCdefTable::TCdefTable(bool strongHash)
 
 TCdefTable::~TCdefTable() = default;
 
-// Names whose codes all fit in a byte hash as those bytes, eight at a time; the
-// codes of a name read as 16-bit codes are narrowed first, so both forms of a name
-// hash alike. Other names hash code by code: no byte form can equal them.
-uint32_t TCdefTable::hash(const unsigned char* name, size_t n) const {
-  if (strong_) return strongHash(name, n);
-  uint64_t h = key_[0] ^ n;
+namespace {
+
+// Eight bytes from p, the first in the low byte: of undecoded text, or of codes
+// that all fit in a byte.
+uint64_t wordAt(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  w = __builtin_bswap64(w);
+#endif
+  return w;
+}
+
+uint64_t wordAt(const char16_t* p) {
+  uint64_t w = 0;
+  for (int k = 0; k < 8; ++k) w |= uint64_t(p[k] & 0xFF) << (8 * k);
+  return w;
+}
+
+// The byte hash's state after the name, eight bytes a step.
+template <typename Code>
+uint64_t byteState(uint64_t h, const Code* name, size_t n) {
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, name + i, 8);
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-  }
+  for (; i + 8 <= n; i += 8) h = (h ^ wordAt(name + i)) * 0x9E3779B97F4A7C15ull;
   if (i < n) {
     // The last eight bytes again where there are eight, else the few there are.
     uint64_t w = 0;
     if (n >= 8) {
-      std::memcpy(&w, name + n - 8, 8);
+      w = wordAt(name + n - 8);
     } else {
-      for (size_t k = 0; k < n; ++k) w |= uint64_t(name[k]) << (8 * k);
+      for (size_t k = 0; k < n; ++k) w |= uint64_t(name[k] & 0xFF) << (8 * k);
     }
     h = (h ^ w) * 0x9E3779B97F4A7C15ull;
   }
-  h ^= h >> 29;
-  h *= key_[1] | 1;
-  return static_cast<uint32_t>(h >> 32);
+  return h;
+}
+
+}  // namespace
+
+// Names whose codes all fit in a byte hash as those bytes, eight at a time,
+// whatever their length and whichever form they are read in. Other names hash
+// code by code: no byte form can equal them.
+uint32_t TCdefTable::hash(const unsigned char* name, size_t n) const {
+  if (strong_) return strongHash(name, n);
+  return finish(byteState(key_[0] ^ n, name, n));
 }
 
 uint32_t TCdefTable::hash(const char16_t* name, size_t n) const {
   if (strong_) return strongHash(name, n);
-  unsigned char bytes[64];
-  if (n <= sizeof bytes) {
-    char16_t all = 0;
-    for (size_t i = 0; i < n; ++i) {
-      all |= name[i];
-      bytes[i] = static_cast<unsigned char>(name[i]);
-    }
-    if (all <= 0xFF) return hash(bytes, n);
-  }
+  char16_t all = 0;
+  for (size_t i = 0; i < n; ++i) all |= name[i];
+  if (all <= 0xFF) return finish(byteState(key_[0] ^ n, name, n));
   uint64_t h = key_[1] ^ n;
   for (size_t i = 0; i < n; ++i) h = (h ^ name[i]) * 1099511628211ull;
-  h ^= h >> 29;
-  h *= key_[0] | 1;
-  return static_cast<uint32_t>(h >> 32);
+  return finish(h);
+}
+
+// Every bit of the state reaches every bit of the slot number. A multiply alone
+// leaves the low bits blind to the high ones, and names that differ only in a
+// late character (M1230, M1231, ...) then crowd the same slots under some keys,
+// until the table turns to the strong hash for nothing.
+uint32_t TCdefTable::finish(uint64_t h) const {
+  h ^= key_[1];
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h);
 }
 
 uint32_t TCdefTable::strongHash(const char16_t* name, size_t n) const {
@@ -94,6 +133,32 @@ uint32_t TCdefTable::strongHash(const unsigned char* name, size_t n) const {
   return strongHash(wide.data(), n);
 }
 
+uint32_t TCdefTable::hashOf(const TCdefEntry& e) const {
+  if (e.inBytes()) return hash(e.text(), e.nameLength_);
+  return hash(reinterpret_cast<const char16_t*>(e.text()), e.nameLength_);
+}
+
+namespace {
+
+// A name held as bytes has one byte a code, so both forms compare code by code.
+template <typename Code>
+bool sameName(const unsigned char* stored, bool inBytes, uint32_t storedLength, const Code* name, size_t n) {
+  if (storedLength != n) return false;
+  if (inBytes) {
+    for (size_t i = 0; i < n; ++i) {
+      if (stored[i] != name[i]) return false;
+    }
+    return true;
+  }
+  const char16_t* p = reinterpret_cast<const char16_t*>(stored);
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] != name[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 template <typename Code>
 const TCdefEntry* TCdefTable::lookup(const Code* name, size_t n) const {
   uint32_t h = hash(name, n);
@@ -102,7 +167,9 @@ const TCdefEntry* TCdefTable::lookup(const Code* name, size_t n) const {
   for (uint32_t d = 0; d <= maxProbe_; ++d, i = (i + 1) & mask) {
     const Slot& s = slots_[i];
     if (!s.entry) return nullptr;
-    if (s.hash == h && sameName(at(s).name(), name, n)) return &at(s);
+    if (s.hash != h) continue;
+    const TCdefEntry& e = at(s);
+    if (sameName(e.text(), e.inBytes(), e.nameLength_, name, n)) return &e;
   }
   return nullptr;
 }
@@ -110,20 +177,45 @@ const TCdefEntry* TCdefTable::lookup(const Code* name, size_t n) const {
 template const TCdefEntry* TCdefTable::lookup(const char16_t*, size_t) const;
 template const TCdefEntry* TCdefTable::lookup(const unsigned char*, size_t) const;
 
-size_t TCdefTable::slotOf(std::u16string_view name, uint32_t h) const {
+template <typename Code>
+size_t TCdefTable::slotOf(const Code* name, size_t n, uint32_t h) const {
   size_t mask = slots_.size() - 1;
   size_t i = h & mask;
-  for (uint32_t d = 0; d <= maxProbe_; ++d, i = (i + 1) & mask) {
+  for (uint32_t d = 0;; ++d, i = (i + 1) & mask) {
     const Slot& s = slots_[i];
-    if (!s.entry || (s.hash == h && sameName(at(s).name(), name.data(), name.size()))) return i;
+    if (!s.entry) return i;
+    if (d > maxProbe_ || s.hash != h) continue;
+    const TCdefEntry& e = at(s);
+    if (sameName(e.text(), e.inBytes(), e.nameLength_, name, n)) return i;
   }
-  return slots_.size();
 }
 
-void TCdefTable::insert(uint32_t index) {
+// One hash: the slot found for the lookup is where a new name goes, the table
+// having grown first should it need to.
+template <typename Code>
+TCdefEntry* TCdefTable::place(const Code* name, size_t n, bool* made) {
   if ((size_t(count_) + 1) * 2 > slots_.size()) rebuild(slots_.size() * 2, strong_);
-  std::u16string_view name = entryAt(index).name();
-  uint32_t h = hash(name.data(), name.size());
+  uint32_t h = hash(name, n);
+  size_t i = slotOf(name, n, h);
+  *made = slots_[i].entry == 0;
+  if (!*made) return &entryAt(slots_[i].entry - 1);
+  uint32_t index;
+  if (free_.empty()) {
+    index = stored_++;
+    if ((index & (kChunk - 1)) == 0) store_.emplace_back(new TCdefEntry[kChunk]);
+  } else {
+    index = free_.back();
+    free_.pop_back();
+  }
+  slots_[i] = Slot{index + 1, h};
+  ++count_;
+  uint32_t d = static_cast<uint32_t>((i - (h & (slots_.size() - 1))) & (slots_.size() - 1));
+  if (d > maxProbe_) maxProbe_ = d;
+  noteName(name, n);
+  return &entryAt(index);
+}
+
+void TCdefTable::insertSlot(uint32_t index, uint32_t h) {
   size_t mask = slots_.size() - 1;
   size_t i = h & mask;
   uint32_t d = 0;
@@ -134,72 +226,99 @@ void TCdefTable::insert(uint32_t index) {
   slots_[i] = Slot{index + 1, h};
   ++count_;
   if (d > maxProbe_) maxProbe_ = d;
-  if (!strong_ && d > kMaxFastProbe) rebuild(slots_.size(), true);
 }
 
 void TCdefTable::rebuild(size_t capacity, bool strong) {
-  std::vector<Slot> old(capacity, Slot{0, 0});
+  std::vector<Slot> old;
   old.swap(slots_);
+  slots_.assign(capacity, Slot{0, 0});
+  bool rehash = strong != strong_;
   strong_ = strong;
   count_ = 0;
   maxProbe_ = 0;
   for (const Slot& s : old) {
-    if (s.entry) insert(s.entry - 1);
+    if (s.entry) insertSlot(s.entry - 1, rehash ? hashOf(entryAt(s.entry - 1)) : s.hash);
   }
+  // A strong table whose names still collide this much cannot be helped by
+  // another hash; it stays as it is.
 }
 
-char16_t* TCdefTable::allocate(size_t n) {
+unsigned char* TCdefTable::allocate(size_t n) {
+  n = (n + 3) & ~size_t(3);
   if (n > blockLeft_) {
     // A large piece gets a block of its own; the current block stays in use.
-    if (n > kBlockCodes / 4) {
-      blocks_.emplace_back(new char16_t[n]);
+    if (n > kBlockBytes / 4) {
+      blocks_.emplace_back(new unsigned char[n]);
       return blocks_.back().get();
     }
-    blocks_.emplace_back(new char16_t[kBlockCodes]);
+    blocks_.emplace_back(new unsigned char[kBlockBytes]);
     blockNext_ = blocks_.back().get();
-    blockLeft_ = kBlockCodes;
+    blockLeft_ = kBlockBytes;
   }
-  char16_t* p = blockNext_;
+  unsigned char* p = blockNext_;
   blockNext_ += n;
   blockLeft_ -= n;
   return p;
 }
 
-int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring* value) {
-  if (!name || name->length() == 0) return 0;
-  ++generation_;
-  uint32_t nameLength = name->length();
-  uint32_t paramsLength = params ? params->length() : 0;
-  uint32_t valueLength = value ? value->length() : 0;
-  size_t total = size_t(nameLength) + paramsLength + valueLength;
-  TCdefEntry* entry = const_cast<TCdefEntry*>(lookup(name->data(), nameLength));
-  bool isNew = entry == nullptr;
-  uint32_t index = 0;
-  if (isNew) {
-    if (free_.empty()) {
-      index = stored_++;
-      if ((index & (kChunk - 1)) == 0) store_.emplace_back(new TCdefEntry[kChunk]);
-    } else {
-      index = free_.back();
-      free_.pop_back();
+unsigned char* TCdefTable::room(TCdefEntry* entry, size_t bytes) {
+  size_t units = size_t(entry->nameLength_) + entry->paramsLength() + entry->valueLength_;
+  size_t has = entry->text_ == 0 ? 0 : entry->inBytes() ? units : 2 * units;
+  return bytes <= has ? const_cast<unsigned char*>(entry->text()) : allocate(bytes);
+}
+
+void TCdefTable::setParamsLength(TCdefEntry* entry, uint32_t n) {
+  if (n != 0 && !entry->expansion) entry->expansion = std::make_unique<TCdefExpansion>();
+  if (entry->expansion) entry->expansion->paramsLength = n;
+}
+
+const TCdefEntry* TCdefTable::put(const TCstring* name, const TCstring* params, const TCstring* value) {
+  if (!name || name->length() == 0) return nullptr;
+  std::u16string_view p = params ? params->view() : std::u16string_view();
+  std::u16string_view v = value ? value->view() : std::u16string_view();
+  std::string bytes;
+  if (singleBytes(name->view()) && TCstring::narrowExactly(p, &bytes)) {
+    size_t paramsBytes = bytes.size();
+    if (TCstring::narrowExactly(v, &bytes)) {
+      std::string named;
+      TCstring::narrowExactly(name->view(), &named);
+      std::string_view all(bytes);
+      return putBytes(named, all.substr(0, paramsBytes), all.substr(paramsBytes));
     }
-    entry = &entryAt(index);
   }
-  if (total > size_t(entry->nameLength) + entry->paramsLength + entry->valueLength) {
-    entry->codes = allocate(total);
-  }
-  char16_t* w = const_cast<char16_t*>(entry->codes);
-  std::memcpy(w, name->data(), nameLength * sizeof(char16_t));
-  if (paramsLength) std::memcpy(w + nameLength, params->data(), paramsLength * sizeof(char16_t));
-  if (valueLength) std::memcpy(w + nameLength + paramsLength, value->data(), valueLength * sizeof(char16_t));
-  entry->nameLength = nameLength;
-  entry->paramsLength = paramsLength;
-  entry->valueLength = valueLength;
-  if (isNew) {
-    insert(index);
-    noteName(name->data(), nameLength);
-  }
-  return 1;
+  ++generation_;
+  bool made;
+  TCdefEntry* entry = place(name->data(), name->length(), &made);
+  uint32_t n = name->length();
+  size_t units = size_t(n) + p.size() + v.size();
+  char16_t* w = reinterpret_cast<char16_t*>(room(entry, units * sizeof(char16_t)));
+  std::memcpy(w, name->data(), n * sizeof(char16_t));
+  if (!p.empty()) std::memcpy(w + n, p.data(), p.size() * sizeof(char16_t));
+  if (!v.empty()) std::memcpy(w + n + p.size(), v.data(), v.size() * sizeof(char16_t));
+  entry->text_ = reinterpret_cast<uintptr_t>(w) | (entry->text_ & TCdefEntry::kUsed);
+  entry->nameLength_ = n;
+  entry->valueLength_ = static_cast<uint32_t>(v.size());
+  setParamsLength(entry, static_cast<uint32_t>(p.size()));
+  if (made && !strong_ && maxProbe_ > kMaxFastProbe) rebuild(slots_.size(), true);
+  return entry;
+}
+
+const TCdefEntry* TCdefTable::putBytes(std::string_view name, std::string_view params, std::string_view value) {
+  ++generation_;
+  const unsigned char* key = reinterpret_cast<const unsigned char*>(name.data());
+  bool made;
+  TCdefEntry* entry = place(key, name.size(), &made);
+  size_t bytes = name.size() + params.size() + value.size();
+  unsigned char* w = room(entry, bytes);
+  std::memcpy(w, name.data(), name.size());
+  if (!params.empty()) std::memcpy(w + name.size(), params.data(), params.size());
+  if (!value.empty()) std::memcpy(w + name.size() + params.size(), value.data(), value.size());
+  entry->text_ = reinterpret_cast<uintptr_t>(w) | TCdefEntry::kBytesForm | (entry->text_ & TCdefEntry::kUsed);
+  entry->nameLength_ = static_cast<uint32_t>(name.size());
+  entry->valueLength_ = static_cast<uint32_t>(value.size());
+  setParamsLength(entry, static_cast<uint32_t>(params.size()));
+  if (made && !strong_ && maxProbe_ > kMaxFastProbe) rebuild(slots_.size(), true);
+  return entry;
 }
 
 // Deletion without tombstones: every later entry of the run that may fill the hole
@@ -208,8 +327,8 @@ int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring
 void TCdefTable::remove(const TCstring* name) {
   if (!name || name->length() == 0 || count_ == 0) return;
   std::u16string_view v = name->view();
-  size_t i = slotOf(v, hash(v.data(), v.size()));
-  if (i == slots_.size() || !slots_[i].entry) return;
+  size_t i = slotOf(v.data(), v.size(), hash(v.data(), v.size()));
+  if (!slots_[i].entry) return;
   uint32_t index = slots_[i].entry - 1;
   ++generation_;
   size_t mask = slots_.size() - 1;
@@ -225,8 +344,9 @@ void TCdefTable::remove(const TCstring* name) {
   // The entry keeps its arena piece, and the lengths that measure it, for the
   // next definition that reuses it.
   TCdefEntry& entry = entryAt(index);
+  entry.valueLength_ += entry.paramsLength();
   entry.expansion.reset();
-  entry.uses = 0;
+  entry.text_ &= ~TCdefEntry::kUsed;
   free_.push_back(index);
 }
 
@@ -254,7 +374,8 @@ std::vector<const TCdefEntry*> TCdefTable::sorted() const {
   }
   // Code by code as unsigned values, a prefix first: the order of TCstring::compare.
   std::sort(out.begin(), out.end(), [](const TCdefEntry* a, const TCdefEntry* b) {
-    return a->name() < b->name();
+    std::u16string x, y;
+    return a->codes(TCdefEntry::kName, &x) < b->codes(TCdefEntry::kName, &y);
   });
   return out;
 }

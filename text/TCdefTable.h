@@ -44,27 +44,73 @@ struct TCdefExpansion {
   bool bytesExact = false;
   std::string valueBytes;
   std::vector<uint32_t> byteSegments;
+  // Kept by the table: the length of the definition's parameter text.
+  uint32_t paramsLength = 0;
 };
 
-// A definition: name, parameter text and value, as codes in one piece of the
-// table's arena. The views stay valid until the entry is removed, the table
-// cleared or the name added again.
+// A definition: name, parameter text and value, in one piece of the table's
+// arena. Most definitions are held as their Shift-JIS bytes (bytes form): those
+// whose name is single-byte characters and whose parameter text and value encode
+// to bytes that decode to the same codes again; the others as codes. The views
+// stay valid until the entry is removed, the table cleared or the name added
+// again.
 struct TCdefEntry {
-  std::u16string_view name() const { return {codes, nameLength}; }
-  std::u16string_view params() const { return {codes + nameLength, paramsLength}; }
-  std::u16string_view value() const { return {codes + nameLength + paramsLength, valueLength}; }
-  bool hasParams() const { return paramsLength != 0; }
+  enum Part { kName, kParams, kValue };
+  bool inBytes() const { return (text_ & kBytesForm) != 0; }
+  // The part's bytes; in bytes form only.
+  std::string_view bytes(Part part) const {
+    return {reinterpret_cast<const char*>(text()) + offset(part), length(part)};
+  }
+  // The part's codes: a view of the entry (codes form) or of *scratch, into which
+  // the bytes are decoded.
+  std::u16string_view codes(Part part, std::u16string* scratch) const;
+  // The same as a string of its own (listings and tests).
+  std::u16string name() const { return own(kName); }
+  std::u16string params() const { return own(kParams); }
+  std::u16string value() const { return own(kValue); }
+  // The codes the value has (the expansion guard counts codes).
+  uint32_t valueCodes() const;
+  bool valueEmpty() const { return valueLength_ == 0; }
+  bool hasParams() const { return paramsLength() != 0; }
   // Whether the engine has expanded it before by a fast path (its known bytes or
   // call plan made once), which a definition used once never pays for.
   bool expandedBefore() const { return expansion && expansion->macroGeneration != 0; }
+  // Whether the engine has counted a use of it; noteUse counts one and says
+  // whether there was one before.
+  bool used() const { return (text_ & kUsed) != 0; }
+  bool noteUse() const {
+    bool before = used();
+    text_ |= kUsed;
+    return before;
+  }
 
-  const char16_t* codes = nullptr;
+  // Made by the engine; a definition with parameters always has one, which holds
+  // the length of its parameter text.
   mutable std::unique_ptr<TCdefExpansion> expansion;
-  // A removed entry keeps its lengths: their sum is what its piece can hold.
-  uint32_t nameLength = 0;
-  uint32_t paramsLength = 0;
-  uint32_t valueLength = 0;
-  mutable uint32_t uses = 0;  // expansions of it counted by the engine
+
+ private:
+  friend class TCdefTable;
+  // The low bits of the piece's address (pieces are aligned to four bytes).
+  static constexpr uintptr_t kBytesForm = 1, kUsed = 2, kFlags = 3;
+  const unsigned char* text() const { return reinterpret_cast<const unsigned char*>(text_ & ~kFlags); }
+  uint32_t paramsLength() const { return expansion ? expansion->paramsLength : 0; }
+  // In bytes (bytes form) or codes.
+  uint32_t length(Part part) const {
+    return part == kName ? nameLength_ : part == kParams ? paramsLength() : valueLength_;
+  }
+  size_t offset(Part part) const {
+    return part == kName ? 0 : part == kParams ? nameLength_ : size_t(nameLength_) + paramsLength();
+  }
+  std::u16string own(Part part) const {
+    std::u16string scratch;
+    return std::u16string(codes(part, &scratch));
+  }
+
+  mutable uintptr_t text_ = 0;
+  uint32_t nameLength_ = 0;
+  // A removed entry keeps the value's length as the room its piece has (its
+  // parameter text's length added): the next name may reuse the piece.
+  uint32_t valueLength_ = 0;
 };
 
 class TCdefTable {
@@ -85,7 +131,18 @@ class TCdefTable {
   // Stores the definition and returns 1; an existing entry of that name gets the
   // new params and value. Returns 0 and changes nothing for a null or empty name.
   // A null params or value is stored as an empty string.
-  int add(const TCstring* name, const TCstring* params, const TCstring* value);
+  int add(const TCstring* name, const TCstring* params, const TCstring* value) {
+    return put(name, params, value) != nullptr;
+  }
+  // add() that gives the entry stored (null where add() gives 0), valid as
+  // entry() says.
+  const TCdefEntry* put(const TCstring* name, const TCstring* params, const TCstring* value);
+  // The same for a definition read as Shift-JIS bytes, held as those bytes: the
+  // name non-empty and of single-byte characters (no lead byte, none decoding
+  // drops, no 0), the parameter text and the value bytes that decode to codes
+  // and back to the same bytes (every lead byte with its trail byte, no byte
+  // decoding drops, no 0). The name is hashed once.
+  const TCdefEntry* putBytes(std::string_view name, std::string_view params, std::string_view value);
   // Deletes the entry of that name, if any.
   void remove(const TCstring* name);
   // The entry of that name, or null. Most names the tokenizer meets are not
@@ -146,7 +203,8 @@ class TCdefTable {
     uint32_t bit = filterBit(name, n);
     return filter_[bit >> 6] >> (bit & 63) & 1;
   }
-  void noteName(const char16_t* name, size_t n) {
+  template <typename Code>
+  void noteName(const Code* name, size_t n) {
     uint32_t first = prefixBit(name, n), bit = filterBit(name, n);
     prefixes_[first >> 6] |= uint64_t(1) << (first & 63);
     filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
@@ -155,18 +213,29 @@ class TCdefTable {
   // same whichever form it is read in.
   uint32_t hash(const unsigned char* name, size_t n) const;
   uint32_t hash(const char16_t* name, size_t n) const;
+  uint32_t hashOf(const TCdefEntry& e) const;
+  uint32_t finish(uint64_t h) const;
   uint32_t strongHash(const char16_t* name, size_t n) const;
   uint32_t strongHash(const unsigned char* name, size_t n) const;
   template <typename Code>
   const TCdefEntry* lookup(const Code* name, size_t n) const;
-  // The slot holding the name, or the free slot where it would go.
-  size_t slotOf(std::u16string_view name, uint32_t h) const;
-  void insert(uint32_t index);
+  // The slot holding the name of hash h, or, when none does, the free slot where
+  // it goes (past maxProbe_ when it is that far from home).
+  template <typename Code>
+  size_t slotOf(const Code* name, size_t n, uint32_t h) const;
+  // The entry of the name, made (empty, in its slot) when there is none; *made
+  // says which.
+  template <typename Code>
+  TCdefEntry* place(const Code* name, size_t n, bool* made);
+  // Room for bytes in the entry's piece, a new piece when its own is too small.
+  unsigned char* room(TCdefEntry* entry, size_t bytes);
+  void setParamsLength(TCdefEntry* entry, uint32_t n);
   void rebuild(size_t capacity, bool strong);
+  void insertSlot(uint32_t index, uint32_t h);
   TCdefEntry& entryAt(uint32_t index) const { return store_[index >> kChunkBits][index & (kChunk - 1)]; }
   const TCdefEntry& at(const Slot& s) const { return entryAt(s.entry - 1); }
-  // Room for n codes in the arena.
-  char16_t* allocate(size_t n);
+  // A piece of n bytes, aligned to four, in the arena.
+  unsigned char* allocate(size_t n);
 
   // Entries live in chunks that never move, and removed ones are reused.
   static constexpr uint32_t kChunkBits = 10;
@@ -174,11 +243,11 @@ class TCdefTable {
   std::vector<std::unique_ptr<TCdefEntry[]>> store_;
   uint32_t stored_ = 0;  // entries made
   std::vector<uint32_t> free_;
-  // The codes of every entry, in large blocks. A redefinition that fits reuses
-  // its entry's piece; one that does not leaves it unused, so the arena never
-  // holds more than the definitions read.
-  std::vector<std::unique_ptr<char16_t[]>> blocks_;
-  char16_t* blockNext_ = nullptr;
+  // The text of every entry, in large blocks. A redefinition that fits reuses its
+  // entry's piece; one that does not leaves it unused, so the arena never holds
+  // more than the definitions read.
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  unsigned char* blockNext_ = nullptr;
   size_t blockLeft_ = 0;
   // Open addressing with linear probing, at most half full, 8 bytes a slot. Every entry lies
   // within maxProbe_ slots of its home slot, so a lookup looks at no more slots

@@ -92,6 +92,46 @@ TEST(TCdefTableTest, RedefinitionsAndReusedEntriesKeepTheirOwnCodes) {
   EXPECT_EQ("G=g;H=a much longer value than F ever had here;I=i;", dump(table));
 }
 
+// An entry is held as bytes when they decode to its codes again, else as codes;
+// a redefinition may change the form, and either form lists and looks up alike.
+TEST(TCdefTableTest, EntriesAreHeldAsBytesWhereTheyDecodeExactly) {
+  TCdefTable table;
+  TCstring a("A"), exact("x \x82\xA0 y"), lone, wideName;
+  lone.append(uint32_t('v'));
+  lone.append(uint32_t(0x82));  // a lead byte alone: no byte form decodes to it
+  wideName.append(uint32_t(0x82A0));
+  const TCdefEntry* e = table.put(&a, nullptr, &exact);
+  ASSERT_NE(nullptr, e);
+  EXPECT_TRUE(e->inBytes());
+  EXPECT_EQ(5u, e->valueCodes());
+  e = table.put(&a, nullptr, &lone);
+  EXPECT_FALSE(e->inBytes());
+  EXPECT_EQ(u"v\x82", e->value());
+  EXPECT_FALSE(table.put(&wideName, nullptr, &exact)->inBytes());  // a name of one byte a code only
+  e = table.putBytes("A", "(p)", "p \x82\xA0");
+  EXPECT_TRUE(e->inBytes());
+  EXPECT_EQ(e, table.entry(u"A"));
+  EXPECT_EQ("p \x82\xA0", e->bytes(TCdefEntry::kValue));
+  EXPECT_EQ("A(p)=p \x82\xA0;\x82\xA0=x \x82\xA0 y;", dump(table));
+}
+
+// Both forms of a name hash alike at every length: a name read as bytes finds
+// one stored from codes and the other way round.
+TEST(TCdefTableTest, LongNamesAreFoundInEitherForm) {
+  for (size_t n : {1, 7, 8, 9, 64, 65, 200}) {
+    SCOPED_TRACE(n);
+    TCdefTable table;
+    std::string bytes(n, 'Q'), other(n, 'R');
+    TCstring name(bytes.c_str()), value("1");
+    table.add(&name, nullptr, &value);
+    table.putBytes(other, "", "2");
+    EXPECT_NE(nullptr, table.entryAscii(bytes.data(), n));
+    TCstring codes(other.c_str());
+    ASSERT_NE(nullptr, table.entry(codes.view()));
+    EXPECT_EQ(u"2", table.entry(codes.view())->value());
+  }
+}
+
 TEST(TCdefTableTest, EmptyOrNullNameIsRefusedAndNeverFound) {
   TCdefTable table;
   add(&table, "A", "1");
@@ -127,7 +167,7 @@ TEST(TCdefTableTest, EmptyValueIsFoundAsEmptyString) {
   add(&table, "DEBUG", "");
   const TCdefEntry* e = table.entry(u"DEBUG");
   ASSERT_NE(nullptr, e);
-  EXPECT_EQ(0u, e->valueLength);
+  EXPECT_TRUE(e->valueEmpty());
   EXPECT_FALSE(e->hasParams());
 }
 

@@ -207,7 +207,7 @@ int32_t TCstring::toInt(int consume) {
   return static_cast<int32_t>(value);
 }
 
-uint32_t TCstring::decodeInto(char16_t* out, const char* text, size_t bytes) const {
+uint32_t TCstring::decodeInto(char16_t* out, const char* text, size_t bytes) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   uint32_t n = 0;
   size_t i = 0;
@@ -242,6 +242,29 @@ uint32_t TCstring::decodeInto(char16_t* out, const char* text, size_t bytes) con
     }
   }
   return n;
+}
+
+bool TCstring::narrowExactly(std::u16string_view codes, std::string* out) {
+  const char16_t* p = codes.data();
+  size_t n = codes.size(), from = out->size();
+  out->resize(from + 2 * n);
+  char* w = out->data() + from;
+  for (size_t i = 0; i < n; ++i) {
+    char16_t c = p[i];
+    if (c > 0xFF) {
+      *w++ = static_cast<char>(c >> 8);
+      *w++ = static_cast<char>(c & 0xFF);
+      continue;
+    }
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b == 0 || kByteTable[b] != 1) {
+      out->resize(from);
+      return false;
+    }
+    *w++ = static_cast<char>(b);
+  }
+  out->resize(static_cast<size_t>(w - out->data()));
+  return true;
 }
 
 void TCstring::reserveBack(uint32_t n) {

@@ -115,6 +115,13 @@ class TCstring {
 
   // 1 for a one-byte character, 2 for a lead byte, 0 for a byte that gives no code.
   static int charBytes(const char* p) { return kByteTable[static_cast<unsigned char>(*p)]; }
+  // Decodes bytes into out, which has room for one code a byte; returns the codes
+  // written.
+  static uint32_t decodeInto(char16_t* out, const char* text, size_t bytes);
+  // Appends to out the bytes that decode to exactly these codes again and returns
+  // true; false, out unchanged, when there are none: a code up to 0xFF that is no
+  // character of its own (a lead byte alone, a byte decoding drops, 0).
+  static bool narrowExactly(std::u16string_view codes, std::string* out);
   // Number of codes that reading the zero-terminated text gives.
   static uint32_t countChars(const char* text);
   static uint32_t countChars(const char* text, size_t bytes);
@@ -125,8 +132,6 @@ class TCstring {
   // Makes room for n more codes at the front.
   void reserveFront(uint32_t n);
   void releaseCodes();
-  // Decodes bytes into the room at the back; returns the codes written.
-  uint32_t decodeInto(char16_t* out, const char* text, size_t bytes) const;
 
   // Codes live in buf_[start_, start_ + length_); the room before start_ lets the
   // tokenizer drop from the front and expansion put text in front without moving
