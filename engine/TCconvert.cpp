@@ -117,7 +117,7 @@ bool TCconvert::emitKnownName(const TCdefEntry* entry) {
 // The # has been read. Conditional words act in every section; the others only in
 // an active one, after the token following the word (normally a blank) is dropped.
 bool TCconvert::directive() {
-  if (src_.fastPaths() && src_.codes().length() == 0 && src_.hasRaw() && (rawConditional() || rawDefine())) {
+  if (src_.fastPaths() && src_.codes().length() == 0 && src_.hasRaw() && rawDirective()) {
     return true;
   }
   const TCstring& word = nextToken();

@@ -97,7 +97,7 @@ class TCconvert {
   bool conditionalDirective(const TCstring& word);
   bool includeDirective();
   bool defineDirective();
-  bool rawDefine();
+  bool rawDefine(const unsigned char* word);
   // 1; 0 (with its message) when the name space takes fixed names and one of the
   // pragma's names is a fixed name already used.
   int reservePragma(int kind);
@@ -151,6 +151,7 @@ class TCconvert {
   JMOLD_STEP RawStop scanRawPlain(RawScan* scan) const;
   JMOLD_STEP bool rawName(RawScan* scan);
   JMOLD_STEP bool endRawLine(bool usedUp, const unsigned char* p);
+  bool rawHash(const unsigned char* hash);
   // Emits the raw bytes from the front up to p (the front stays where it is).
   void emitRawBytes(const unsigned char* p) {
     const unsigned char* from = src_.raw();
@@ -166,7 +167,7 @@ class TCconvert {
 
   // Token loop pieces.
   bool directive();
-  bool rawConditional();
+  bool rawDirective();
   void skipToLineBreak();
   void emitPlainText(Definition* stop);
   bool emitKnownName(const TCdefEntry* entry);
@@ -206,6 +207,7 @@ class TCconvert {
   // toward making the known bytes.
   bool emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse);
   bool emitFlatValue(const TCdefEntry* entry, int next);
+  bool emitFlatBytes(std::string_view bytes, uint32_t codes, uint32_t lastStart, int next);
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   struct PlainBuild;
   int plainName(const char16_t* p, uint32_t i, uint32_t end, uint32_t n, uint32_t depth, PlainBuild* build);

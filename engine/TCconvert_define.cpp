@@ -122,19 +122,17 @@ std::string_view bytesOf(const unsigned char* from, const unsigned char* to) {
 
 }  // namespace
 
-// A #define read straight from the raw bytes after the "#", as defineDirective
+// A #define read straight from the raw bytes after the "#define" (word is
+// where the word ends), as defineDirective
 // reads it token by token: the word and its blank run, the name, a parameter list
 // that closes on the line, and the value to the line's end or a line comment,
 // trailing blanks trimmed. Its bytes are stored as they are, which decode to the
 // codes the tokens would give. false, nothing read, for any other directive or
 // form (a value continued over lines, a comment or literal it cannot pass).
-bool TCconvert::rawDefine() {
-  const unsigned char* p = src_.raw();
+bool TCconvert::rawDefine(const unsigned char* word) {
   const unsigned char* end = src_.rawEnd();
-  if (!(cond_.word & CondActive) || end - p < 8 || std::memcmp(p, "define", 6) != 0 || !TCstring::isBlank(p[6])) {
-    return false;
-  }
-  const unsigned char* name = skipBlankRun(p + 7, end);
+  if (!(cond_.word & CondActive) || word == end || !TCstring::isBlank(*word)) return false;
+  const unsigned char* name = skipBlankRun(word, end);
   if (name == end || !TCstring::isIdentifierStart(*name)) return false;
   const unsigned char* after = R::nameEnd(name, end);
   const unsigned char* q = after;

@@ -109,18 +109,40 @@ void appendNarrow(const char16_t* p, uint32_t n, std::string* out) {
 
 // The end of the token at p[i] of a value that the token loop would only pass on,
 // or 0 at a token it acts on: control codes (line feeds too), a directive, a
-// marker, a comment, or a literal that does not close or holds a line feed.
-uint32_t plainTokenEnd(const char16_t* p, uint32_t i, uint32_t n) {
+// marker, a comment, or a literal that does not close or holds a line feed. The
+// value is codes, or bytes that decode to its codes exactly (every lead byte with
+// its trail byte): a run of double-byte characters is then one token of pairs.
+template <typename Code>
+uint32_t plainTokenEnd(const Code* p, uint32_t i, uint32_t n) {
   uint32_t c = p[i], next = i + 1 < n ? p[i + 1] : 0;
+  if (sizeof(Code) == 1 && TCstring::isLeadByte(static_cast<unsigned char>(c))) {
+    while (i + 1 < n && TCstring::isLeadByte(static_cast<unsigned char>(p[i]))) i += 2;
+    return i;
+  }
   if (TCstring::classOf(c) == TCstring::CharControl || c == '#' || c == '$' || c == '@') return 0;
   if (R::opensComment(c, next)) return 0;
   if (c == '"' || c == '\'') {
-    const char16_t* close = R::literalClose(p + i + 1, p + n, c, true);
+    const Code* close = R::literalClose(p + i + 1, p + n, c, true);
     return close ? static_cast<uint32_t>(close - p) : 0;
   }
   if (R::closesComment(c, next)) return i + 2;
   return static_cast<uint32_t>(R::tokenEnd(p, i, n));
 }
+
+// Bytes that are each a code and a token of their own or part of a run of their
+// class (blanks, digits, kana), which a value made of them alone gives as they
+// are: the last token of such a value starts with a byte of the class of its
+// last byte, and a "*" among them never meets a "/".
+constexpr R::Row simpleRow() {
+  R::Row r{};
+  for (R::Kind k : {R::kBlank, R::kDigit, R::kKana, R::kSymbol, R::kOpen, R::kClose, R::kComma,
+                    R::kBackslash, R::kStar}) {
+    r[k] = 1;
+  }
+  return r;
+}
+
+constexpr R::Actions kSimple = R::actionsOf(simpleRow());
 
 }  // namespace
 
@@ -128,19 +150,28 @@ uint32_t plainTokenEnd(const char16_t* p, uint32_t i, uint32_t n) {
 // name in it: one expansion, and its bytes are what the tokens would give.
 bool TCconvert::emitFlatValue(const TCdefEntry* entry, int next) {
   if (!entry->inBytes()) return false;
-  std::u16string_view value = entry->codes(TCdefEntry::kValue, &call_.value);
-  const char16_t* p = value.data();
-  uint32_t n = static_cast<uint32_t>(value.size()), i = 0, lastStart = 0;
+  std::string_view bytes = entry->bytes(TCdefEntry::kValue);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  uint32_t n = static_cast<uint32_t>(bytes.size()), i = 0, lastStart = 0;
+  while (i < n && kSimple.at[p[i]]) ++i;
+  if (i == n && n != 0) {
+    lastStart = p[n - 1];
+    return emitFlatBytes(bytes, n, lastStart, next);
+  }
+  i = 0;
   while (i < n) {
     uint32_t end = plainTokenEnd(p, i, n);
     if (end == 0 || TCstring::isIdentifierStart(p[i])) return false;
-    lastStart = p[i];
+    lastStart = TCstring::isLeadByte(p[i]) ? uint32_t(p[i]) << 8 | p[i + 1] : p[i];
     i = end;
   }
-  if (!guard().fits(1, n)) return false;
+  return emitFlatBytes(bytes, entry->valueCodes(), lastStart, next);
+}
+
+bool TCconvert::emitFlatBytes(std::string_view bytes, uint32_t codes, uint32_t lastStart, int next) {
+  if (!guard().fits(1, codes)) return false;
   if (lastStart != 0 && R::joins(lastStart, next)) return false;
-  guard().add(1, n);
-  std::string_view bytes = entry->bytes(TCdefEntry::kValue);
+  guard().add(1, codes);
   out_.appendBytes(bytes.data(), bytes.size());
   return true;
 }

@@ -54,13 +54,15 @@ const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end) {
 // A conditional directive read straight from the raw bytes after the "#": the
 // word, and for #ifdef and #ifndef the blanks and the name after it, cut as the
 // tokenizer would cut them (each token read from source starts the run of
-// expansions afresh). false, nothing read, for any other directive or form.
-bool TCconvert::rawConditional() {
+// expansions afresh); a #define goes on in rawDefine. false, nothing read, for
+// any other directive or form.
+bool TCconvert::rawDirective() {
   const unsigned char* front = src_.raw();
   const unsigned char* end = src_.rawEnd();
   const unsigned char* q = nameEnd(front, end);
   if (!q) return false;
   std::string_view word(reinterpret_cast<const char*>(front), static_cast<size_t>(q - front));
+  if (word == "define") return rawDefine(q);
   if (word == "endif" || word == "else") {
     cond_.word = word == "endif" ? endifDirective() : elseDirective();
   } else if (word == "ifdef" || word == "ifndef") {

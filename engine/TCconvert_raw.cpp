@@ -173,7 +173,11 @@ bool TCconvert::scanRaw(Scan* scanned) {
     q = p + R::tokenEnd(p, 0, static_cast<size_t>(end - p));
   }
   if (q < end && isDropped(*q)) return false;
-  token_.append(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+  if (q == p + 1) {
+    token_.append(uint32_t(b));  // most often "#" or a symbol
+  } else {
+    token_.append(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+  }
   src_.moveRaw(q);
   *scanned = Scan::Token;
   return true;
@@ -231,15 +235,21 @@ struct TCconvert::RawScan {
 // that decoding drops. A line comment ends the line here as in the tokenizer.
 void TCconvert::emitRawPlainText(Definition* stop) {
   RawScan scan;
-  // No directive is read here, so the tables stay as they are: most sources
-  // have no enum constants, which then need no look-up.
-  scan.lookUp = macros_->count() != 0 || enums_->count() != 0;
-  scan.enums = enums_->count() != 0;
   for (;;) {
+    // Most sources have no enum constants, which then need no look-up; a
+    // directive read here may change the tables.
+    scan.lookUp = macros_->count() != 0 || enums_->count() != 0;
+    scan.enums = enums_->count() != 0;
     scan.p = src_.raw();
     scan.end = src_.rawEnd();
     RawStop stopped;
     while ((stopped = scanRawPlain(&scan)) == RawStop::Name && rawName(&scan)) {
+    }
+    if (stopped == RawStop::Token && *scan.p == '#' && rawHash(scan.p)) {
+      // The scan goes on after the directive, in an active section, while there
+      // are bytes; else the token loop takes the next line.
+      if (!(cond_.word & CondActive) || !src_.hasRaw()) return;
+      continue;
     }
     if (stopped == RawStop::Name) *stop = scan.name;
     if (!endRawLine(stopped == RawStop::UsedUp || stopped == RawStop::LineComment, scan.p)) return;
@@ -328,6 +338,25 @@ JMOLD_STEP bool TCconvert::rawName(RawScan* scan) {
   }
   scan->p = src_.raw();  // a call moves the bytes on behind itself
   return true;
+}
+
+// The "#" the scan stopped at begins a directive read straight from the bytes,
+// as the token loop reads it after the "#" token (rawDirective): true when it
+// was. Else nothing changes, and the loop reads the "#".
+bool TCconvert::rawHash(const unsigned char* hash) {
+  const unsigned char* from = src_.raw();
+  size_t size = out_.size();
+  int line = out_.pendingLine();
+  bool marker = src_.marker();
+  // The text before it goes out first: a #define takes the next line.
+  emitRawBytes(hash);
+  src_.setRaw(hash + 1);
+  src_.setMarker(false);
+  if (rawDirective()) return true;
+  out_.giveBack(size, line);
+  src_.setRaw(from);
+  src_.setMarker(marker);
+  return false;
 }
 
 // The line-end step, when the scan stopped at p: the text before p goes out, and

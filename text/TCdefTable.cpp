@@ -65,6 +65,20 @@ uint64_t wordAt(const char16_t* p) {
   return w;
 }
 
+uint32_t halfAt(const unsigned char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  w = __builtin_bswap32(w);
+#endif
+  return w;
+}
+
+uint32_t halfAt(const char16_t* p) {
+  return uint32_t(p[0] & 0xFF) | uint32_t(p[1] & 0xFF) << 8 | uint32_t(p[2] & 0xFF) << 16 |
+         uint32_t(p[3] & 0xFF) << 24;
+}
+
 // The byte hash's state after the name, eight bytes a step.
 template <typename Code>
 uint64_t byteState(uint64_t h, const Code* name, size_t n) {
@@ -72,11 +86,14 @@ uint64_t byteState(uint64_t h, const Code* name, size_t n) {
   for (; i + 8 <= n; i += 8) h = (h ^ wordAt(name + i)) * 0x9E3779B97F4A7C15ull;
   if (i < n) {
     // The last eight bytes again where there are eight, else the few there are.
-    uint64_t w = 0;
+    // Shorter names by two loads that may overlap, or three bytes.
+    uint64_t w;
     if (n >= 8) {
       w = wordAt(name + n - 8);
+    } else if (n >= 4) {
+      w = halfAt(name) | uint64_t(halfAt(name + n - 4)) << 32;
     } else {
-      for (size_t k = 0; k < n; ++k) w |= uint64_t(name[k] & 0xFF) << (8 * k);
+      w = uint64_t(name[0] & 0xFF) | uint64_t(name[n / 2] & 0xFF) << 8 | uint64_t(name[n - 1] & 0xFF) << 16;
     }
     h = (h ^ w) * 0x9E3779B97F4A7C15ull;
   }
@@ -299,7 +316,7 @@ const TCdefEntry* TCdefTable::put(const TCstring* name, const TCstring* params, 
   entry->nameLength_ = n;
   entry->valueLength_ = static_cast<uint32_t>(v.size());
   setParamsLength(entry, static_cast<uint32_t>(p.size()));
-  if (made && !strong_ && maxProbe_ > kMaxFastProbe) rebuild(slots_.size(), true);
+  if (made && !strong_ && maxProbe_ > fastProbeLimit()) rebuild(slots_.size(), true);
   return entry;
 }
 
@@ -317,7 +334,7 @@ const TCdefEntry* TCdefTable::putBytes(std::string_view name, std::string_view p
   entry->nameLength_ = static_cast<uint32_t>(name.size());
   entry->valueLength_ = static_cast<uint32_t>(value.size());
   setParamsLength(entry, static_cast<uint32_t>(params.size()));
-  if (made && !strong_ && maxProbe_ > kMaxFastProbe) rebuild(slots_.size(), true);
+  if (made && !strong_ && maxProbe_ > fastProbeLimit()) rebuild(slots_.size(), true);
   return entry;
 }
 

@@ -116,9 +116,11 @@ struct TCdefEntry {
 class TCdefTable {
  public:
   // Names are hashed with a fast multiplicative hash keyed from the process's hash
-  // key. An insertion displaced this far from its home slot means the names
-  // collide under it (by chance or by design): the table changes to the process's
-  // keyed strong hash (TChash), under which no input can choose its collisions.
+  // key. An insertion displaced more than kMaxFastProbe + 2 log2(slots) from its
+  // home slot means the names collide under it (by design, or by a chance too
+  // small to matter): the table changes to the process's keyed strong hash
+  // (TChash), under which no input can choose its collisions. Random names in a
+  // table at most half full reach about 2 log2(slots) - 10 (34 for a million).
   static constexpr uint32_t kMaxFastProbe = 32;
 
   TCdefTable() : TCdefTable(false) {}
@@ -215,6 +217,9 @@ class TCdefTable {
   uint32_t hash(const char16_t* name, size_t n) const;
   uint32_t hashOf(const TCdefEntry& e) const;
   uint32_t finish(uint64_t h) const;
+  uint32_t fastProbeLimit() const {
+    return kMaxFastProbe + 2 * static_cast<uint32_t>(__builtin_ctzll(slots_.size()));
+  }
   uint32_t strongHash(const char16_t* name, size_t n) const;
   uint32_t strongHash(const unsigned char* name, size_t n) const;
   template <typename Code>
