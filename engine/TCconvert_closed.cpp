@@ -262,7 +262,7 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
   ClosedScratch& c = closed_;
   ClosedRead r;
   r.unsent = c.pos;
-  r.enums = enums_->count() != 0;
+  r.enums = !enums_->empty();
   while (c.pos < c.text.size()) {
     const unsigned char* base = reinterpret_cast<const unsigned char*>(c.text.data());
     const unsigned char* end = base + c.text.size();

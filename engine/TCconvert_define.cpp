@@ -150,8 +150,11 @@ bool TCconvert::rawDefine(const unsigned char* word) {
     if (!to || (to != from && to[-1] == '\\')) return false;
     while (to - from > 1 && TCstring::isBlank(to[-1])) --to;
   }
-  const TCdefEntry* entry = macros_->putBytes(bytesOf(name, after), bytesOf(after, q), bytesOf(from, to));
-  if (q != after) parseParams(entry);
+  if (q != after) {
+    parseParams(macros_->putBytes(bytesOf(name, after), bytesOf(after, q), bytesOf(from, to)));
+  } else {
+    macros_->addBytes(bytesOf(name, after), bytesOf(from, to));
+  }
   // The line's marker is read with it, as the value's end.
   guard().restart();
   src_.dropRaw();

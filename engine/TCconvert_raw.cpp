@@ -238,8 +238,8 @@ void TCconvert::emitRawPlainText(Definition* stop) {
   for (;;) {
     // Most sources have no enum constants, which then need no look-up; a
     // directive read here may change the tables.
-    scan.lookUp = macros_->count() != 0 || enums_->count() != 0;
-    scan.enums = enums_->count() != 0;
+    scan.lookUp = !macros_->empty() || !enums_->empty();
+    scan.enums = !enums_->empty();
     scan.p = src_.raw();
     scan.end = src_.rawEnd();
     RawStop stopped;

@@ -192,7 +192,7 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
   const unsigned char* action = kPlain[inArguments ? 1 : 0].at;
   const char16_t* p = src_.codes().data();
   uint32_t length = src_.codes().length(), i = 0;
-  bool lookUp = !inArguments && (macros_->count() != 0 || enums_->count() != 0);
+  bool lookUp = !inArguments && (!macros_->empty() || !enums_->empty());
   bool straddles = src_.hasRaw();
   *last = 0;
   while (i < length) {

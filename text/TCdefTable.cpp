@@ -209,21 +209,26 @@ size_t TCdefTable::slotOf(const Code* name, size_t n, uint32_t h) const {
 
 // One hash: the slot found for the lookup is where a new name goes, the table
 // having grown first should it need to.
+uint32_t TCdefTable::newEntry() {
+  if (free_.empty()) {
+    uint32_t index = stored_++;
+    if ((index & (kChunk - 1)) == 0) store_.emplace_back(new TCdefEntry[kChunk]);
+    return index;
+  }
+  uint32_t index = free_.back();
+  free_.pop_back();
+  return index;
+}
+
 template <typename Code>
 TCdefEntry* TCdefTable::place(const Code* name, size_t n, bool* made) {
+  settle();
   if ((size_t(count_) + 1) * 2 > slots_.size()) rebuild(slots_.size() * 2, strong_);
   uint32_t h = hash(name, n);
   size_t i = slotOf(name, n, h);
   *made = slots_[i].entry == 0;
   if (!*made) return &entryAt(slots_[i].entry - 1);
-  uint32_t index;
-  if (free_.empty()) {
-    index = stored_++;
-    if ((index & (kChunk - 1)) == 0) store_.emplace_back(new TCdefEntry[kChunk]);
-  } else {
-    index = free_.back();
-    free_.pop_back();
-  }
+  uint32_t index = newEntry();
   slots_[i] = Slot{index + 1, h};
   ++count_;
   uint32_t d = static_cast<uint32_t>((i - (h & (slots_.size() - 1))) & (slots_.size() - 1));
@@ -338,10 +343,65 @@ const TCdefEntry* TCdefTable::putBytes(std::string_view name, std::string_view p
   return entry;
 }
 
+// Most of a long run of definitions are new names, each with a slot in a table
+// too large for the caches: the slot is fetched when the definition is read and
+// written kBatch definitions later, so the fetches of a run overlap.
+void TCdefTable::addBytes(std::string_view name, std::string_view value) {
+  ++generation_;
+  if (pendingCount_ == kBatch) insertPending();
+  if ((size_t(count_) + pendingCount_ + 1) * 2 > slots_.size()) {
+    insertPending();
+    rebuild(slots_.size() * 2, strong_);
+  }
+  const unsigned char* key = reinterpret_cast<const unsigned char*>(name.data());
+  uint32_t h = hash(key, name.size());
+  __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+  uint32_t index = newEntry();
+  TCdefEntry* entry = &entryAt(index);
+  unsigned char* w = room(entry, name.size() + value.size());
+  std::memcpy(w, name.data(), name.size());
+  if (!value.empty()) std::memcpy(w + name.size(), value.data(), value.size());
+  entry->text_ = reinterpret_cast<uintptr_t>(w) | TCdefEntry::kBytesForm;
+  entry->nameLength_ = static_cast<uint32_t>(name.size());
+  entry->valueLength_ = static_cast<uint32_t>(value.size());
+  noteName(key, name.size());
+  pending_[pendingCount_++] = Pending{index, h};
+}
+
+void TCdefTable::insertPending() {
+  uint32_t n = pendingCount_;
+  pendingCount_ = 0;
+  size_t mask = slots_.size() - 1;
+  for (uint32_t k = 0; k < n; ++k) {
+    const Pending& p = pending_[k];
+    TCdefEntry& added = entryAt(p.index);
+    size_t i = slotOf(added.text(), added.nameLength_, p.hash);
+    if (slots_[i].entry) {
+      // A redefinition: the entry of the name takes the new text, as put() gives
+      // it, and the entry made for it is free again.
+      TCdefEntry& old = entryAt(slots_[i].entry - 1);
+      old.text_ = added.text_ | (old.text_ & TCdefEntry::kUsed);
+      old.nameLength_ = added.nameLength_;
+      old.valueLength_ = added.valueLength_;
+      setParamsLength(&old, 0);
+      added.text_ = 0;
+      added.nameLength_ = added.valueLength_ = 0;
+      free_.push_back(p.index);
+      continue;
+    }
+    slots_[i] = Slot{p.index + 1, p.hash};
+    ++count_;
+    uint32_t d = static_cast<uint32_t>((i - (p.hash & mask)) & mask);
+    if (d > maxProbe_) maxProbe_ = d;
+  }
+  if (!strong_ && maxProbe_ > fastProbeLimit()) rebuild(slots_.size(), true);
+}
+
 // Deletion without tombstones: every later entry of the run that may fill the hole
 // (its home slot is not between the hole and itself) moves into it, and its old
 // place becomes the hole, so no probe sequence is ever cut and none grows.
 void TCdefTable::remove(const TCstring* name) {
+  settle();
   if (!name || name->length() == 0 || count_ == 0) return;
   std::u16string_view v = name->view();
   size_t i = slotOf(v.data(), v.size(), hash(v.data(), v.size()));
@@ -369,6 +429,7 @@ void TCdefTable::remove(const TCstring* name) {
 
 void TCdefTable::clear() {
   ++generation_;
+  pendingCount_ = 0;
   slots_.assign(kFirstCapacity, Slot{0, 0});
   count_ = 0;
   maxProbe_ = 0;
@@ -384,6 +445,7 @@ void TCdefTable::clear() {
 }
 
 std::vector<const TCdefEntry*> TCdefTable::sorted() const {
+  settle();
   std::vector<const TCdefEntry*> out;
   out.reserve(count_);
   for (const Slot& s : slots_) {

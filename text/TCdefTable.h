@@ -145,6 +145,10 @@ class TCdefTable {
   // and back to the same bytes (every lead byte with its trail byte, no byte
   // decoding drops, no 0). The name is hashed once.
   const TCdefEntry* putBytes(std::string_view name, std::string_view params, std::string_view value);
+  // putBytes of a definition without parameters, for long runs of definitions:
+  // the table writes its slot a few definitions later, having fetched it
+  // meanwhile, and before anything reads the table (so nothing can tell).
+  void addBytes(std::string_view name, std::string_view value);
   // Deletes the entry of that name, if any.
   void remove(const TCstring* name);
   // The entry of that name, or null. Most names the tokenizer meets are not
@@ -152,26 +156,36 @@ class TCdefTable {
   // code), answer most of those before any hashing. Valid until the entry is removed, the table cleared or
   // the name added again.
   const TCdefEntry* entry(std::u16string_view name) const {
-    if (name.empty() || count_ == 0 || !mayHold(name.data(), name.size())) return nullptr;
+    if (name.empty() || !mayHold(name.data(), name.size())) return nullptr;
+    settle();
     return lookup(name.data(), name.size());
   }
   // The same for a name of n ASCII bytes (each byte one code).
   const TCdefEntry* entryAscii(const char* name, size_t n) const {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(name);
-    if (n == 0 || count_ == 0 || !mayHold(b, n)) return nullptr;
+    if (n == 0 || !mayHold(b, n)) return nullptr;
+    settle();
     return lookup(b, n);
   }
   bool contains(std::u16string_view name) const { return entry(name) != nullptr; }
   bool containsAscii(const char* name, size_t n) const { return entryAscii(name, n) != nullptr; }
   void clear();
-  uint32_t count() const { return count_; }
+  uint32_t count() const {
+    settle();
+    return count_;
+  }
+  // count() == 0, without completing what addBytes left pending.
+  bool empty() const { return count_ == 0 && pendingCount_ == 0; }
   // Changes with every add, remove and clear: what was derived from the entries
   // holds while it stays the same.
   uint64_t generation() const { return generation_; }
   // The entries in ascending order of TCstring::compare (for listings and tests).
   std::vector<const TCdefEntry*> sorted() const;
   // True once the table has changed to the strong hash (for tests).
-  bool usesStrongHash() const { return strong_; }
+  bool usesStrongHash() const {
+    settle();
+    return strong_;
+  }
 
  private:
   // 1 + the entry's index in store_, 0 when free; and the name's hash.
@@ -236,6 +250,13 @@ class TCdefTable {
   unsigned char* room(TCdefEntry* entry, size_t bytes);
   void setParamsLength(TCdefEntry* entry, uint32_t n);
   void rebuild(size_t capacity, bool strong);
+  // Writes the slots of the definitions addBytes left pending. A table is never
+  // a const object: a lookup through a const reference may complete them.
+  void settle() const {
+    if (pendingCount_ != 0) const_cast<TCdefTable*>(this)->insertPending();
+  }
+  void insertPending();
+  uint32_t newEntry();
   void insertSlot(uint32_t index, uint32_t h);
   TCdefEntry& entryAt(uint32_t index) const { return store_[index >> kChunkBits][index & (kChunk - 1)]; }
   const TCdefEntry& at(const Slot& s) const { return entryAt(s.entry - 1); }
@@ -261,6 +282,14 @@ class TCdefTable {
   uint32_t count_ = 0;
   uint32_t maxProbe_ = 0;
   uint64_t generation_ = 1;
+  // Definitions of addBytes, stored in their entries but not yet in a slot.
+  static constexpr uint32_t kBatch = 16;
+  struct Pending {
+    uint32_t index;
+    uint32_t hash;
+  };
+  Pending pending_[kBatch];
+  uint32_t pendingCount_ = 0;
   bool strong_ = false;
   uint64_t key_[2];  // of the fast hash, drawn from the process's hash key
   // Bits set for every name ever added (never cleared but by clear()).

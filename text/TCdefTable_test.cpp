@@ -317,6 +317,44 @@ TEST(TCdefTableTest, InterleavedAddsAndRemovesKeepEveryNameFindable) {
   }
 }
 
+// Definitions added in runs (addBytes) wait for their slots, which every read
+// completes: redefinitions within a run, removals and lookups between them,
+// against a model.
+TEST(TCdefTableTest, RunsOfAddedBytesReadAsIfStoredAtOnce) {
+  std::mt19937 rng(13);
+  TCdefTable table;
+  std::map<std::string, std::string> model;
+  for (int i = 0; i < 30000; ++i) {
+    std::string name = "N" + std::to_string(rng() % 3000);
+    std::string value = std::to_string(i);
+    switch (rng() % 8) {
+      case 0: {
+        TCstring n(name.c_str());
+        table.remove(&n);
+        model.erase(name);
+        break;
+      }
+      case 1:
+        ASSERT_EQ(model.count(name) != 0, table.containsAscii(name.data(), name.size())) << i;
+        break;
+      case 2:
+        table.putBytes(name, "(x)", value);
+        model[name] = "(x)=" + value;
+        break;
+      default:
+        table.addBytes(name, value);
+        model[name] = "=" + value;
+        break;
+    }
+  }
+  std::string expected;
+  for (const auto& [name, rest] : model) expected += name + rest + ";";
+  EXPECT_EQ(model.size(), table.count());
+  EXPECT_EQ(expected, dump(table));
+  table.addBytes("Z", "1");
+  EXPECT_EQ(u"1", table.entry(u"Z")->value());
+}
+
 TEST(TCdefTableTest, LastValueOfEachNameIsKept) {
   // The value stored under a name is that of its last add.
   std::mt19937 rng(11);
