@@ -8,6 +8,10 @@ includes, for
 
     longline N   one line of about N bytes of Java text using two macros
     defines N    N #define lines, then N lines that use them
+    defsonly N   N one-line #defines and nothing else
+    defsused N   N one-line #defines, then a line using each once
+    enums N      enum blocks of ten constants, N in all, then a line using each
+    marked2 N    N lines of two distinct $-marked names (a variable, a function)
     marked N     N distinct $-marked names (half functions, half variables),
                  each renamed once and looked up once more
     depth N      a chain of N nested #include files, 400 lines each
@@ -67,6 +71,24 @@ def defines(n, d):
     lines = ["#define DEF_%d %d" % (i, i * 7) for i in range(n)]
     lines += ["int v%d = DEF_%d + DEF_%d;" % (i, i, (i * 31) % n) for i in range(n)]
     write(os.path.join(d, "Main.java"), lines)
+
+
+def defsonly(n, d):
+    write(os.path.join(d, "Main.java"), ["#define M%d %d" % (i, i) for i in range(n)])
+
+
+def defsused(n, d):
+    write(os.path.join(d, "Main.java"),
+          ["#define M%d %d" % (i, i) for i in range(n)] + ["x = M%d;" % i for i in range(n)])
+
+
+def enums(n, d):
+    blocks = ["enum { %s };" % ", ".join("E%d" % (i + k) for k in range(10)) for i in range(0, n, 10)]
+    write(os.path.join(d, "Main.java"), blocks + ["x = E%d;" % i for i in range(n)])
+
+
+def marked2(n, d):
+    write(os.path.join(d, "Main.java"), ["int $v%d = $f%d(1);" % (i, i) for i in range(n)])
 
 
 def marked(n, d):
@@ -142,7 +164,8 @@ def includes(n, d):
     write(os.path.join(d, "f%d.h" % n), ["int x;"])
 
 
-KINDS = {"longline": longline, "defines": defines, "marked": marked, "depth": depth,
+KINDS = {"longline": longline, "defines": defines, "defsonly": defsonly, "defsused": defsused,
+         "enums": enums, "marked2": marked2, "marked": marked, "depth": depth,
          "chain": chain, "cr": line_ends("\r"), "lf": line_ends("\n"),
          "lfcr": line_ends("\n\r"), "substitute": substitute, "enumvalue": enumvalue,
          "includes": includes}

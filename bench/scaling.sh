@@ -8,7 +8,10 @@
 #
 # Series: lines (100k, 1M, 10M lines of the default mix; 10M only with 2 GiB of
 # free disk), longline (10 MB, 100 MB), defines (10,000, 100,000), marked
-# (10,000, 100,000 names), depth (includes nested 20, 200 deep), chain (a
+# (10,000, 100,000 names), tables (the table-heavy families at 100,000,
+# 1,000,000 and 10,000,000 units, 10M only with 6 GiB of free disk: one-line
+# #defines alone, #defines each used once, enum blocks of ten with a use of each,
+# lines of two marked names), depth (includes nested 20, 200 deep), chain (a
 # 1,000-step macro chain used 10,000 and 100,000 times), and the hostile families,
 # each point twice the last: lineends (250k to 2M short lines ended by a lone CR,
 # a lone LF, LF CR), flood (10,000 to 40,000 #defines, and as many marked names,
@@ -37,11 +40,11 @@ while [ $# -gt 0 ]; do
     --series) series+=("$2"); shift 2 ;;
     --build-dir) build_dir=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--series lines|longline|defines|marked|depth|chain|lineends|flood|guards]... [--build-dir DIR] [--work DIR]" >&2
+    *) echo "usage: $0 [--runs N] [--series lines|longline|defines|marked|tables|depth|chain|lineends|flood|guards]... [--build-dir DIR] [--work DIR]" >&2
        exit 2 ;;
   esac
 done
-[ ${#series[@]} -gt 0 ] || series=(lines longline defines marked depth chain lineends flood guards)
+[ ${#series[@]} -gt 0 ] || series=(lines longline defines marked tables depth chain lineends flood guards)
 
 if [ ! -x /usr/bin/time ]; then
   apt-get install -y -qq time >/dev/null || { apt-get update -qq && apt-get install -y -qq time >/dev/null; }
@@ -189,6 +192,17 @@ for s in "${series[@]}"; do
     marked)
       series "distinct marked names: 10,000, 100,000" 10 \
         "10000=$(special_input marked 10000)" "100000=$(special_input marked 100000)" ;;
+    tables)
+      avail_kb=$(df -Pk "$work" | awk 'NR == 2 {print $4}')
+      for kind in defsonly defsused enums marked2; do
+        points=("100k=$(special_input $kind 100000)" "1M=$(special_input $kind 1000000)")
+        if [ "$avail_kb" -lt $((6 * 1024 * 1024)) ] && [ ! -f "$work/scaling-$kind-10000000/Main.java" ]; then
+          echo "note: $kind at 10M skipped: $((avail_kb / 1024)) MiB free in $work, 6144 MiB needed"
+        else
+          points+=("10M=$(special_input $kind 10000000)")
+        fi
+        series "$kind: 100,000, 1,000,000, 10,000,000" 10 "${points[@]}"
+      done ;;
     depth)
       series "include depth: 20, 200" 10 \
         "20=$(special_input depth 20)" "200=$(special_input depth 200)" ;;
