@@ -58,7 +58,7 @@ using R = TCbyteRules;
 // line must be read as tokens (a comment other than one that ends the line, a
 // literal or a list that goes on past the line, a byte decoding drops, control
 // codes).
-enum DefineAction : unsigned char { kDefOne, kDefGiveUp, kDefLead, kDefQuote, kDefSlash, kDefClose };
+enum DefineAction : unsigned char { kDefOne, kDefGiveUp, kDefLead, kDefQuote, kDefSlash, kDefStar, kDefClose };
 
 constexpr R::Row defineRow() {
   R::Row r{};
@@ -67,6 +67,7 @@ constexpr R::Row defineRow() {
   r[R::kLead] = kDefLead;
   r[R::kQuote] = kDefQuote;
   r[R::kSlash] = kDefSlash;
+  r[R::kStar] = kDefStar;
   r[R::kClose] = kDefClose;
   return r;
 }
@@ -97,6 +98,10 @@ const unsigned char* defineText(const unsigned char* p, const unsigned char* end
         p += n;
         break;
       }
+      case kDefStar:
+        // "*/" is one token: its "/" opens no comment with what follows.
+        p += p + 1 < end && R::closesComment(*p, p[1]) ? 2 : 1;
+        break;
       case kDefSlash:
         if (p + 1 < end && R::commentAfterSlash(p[1]) == R::kLineComment && !close) return p;
         if (p + 1 < end && (R::commentAfterSlash(p[1]) != R::kNoComment || TCstring::isDroppedByte(p[1]))) {

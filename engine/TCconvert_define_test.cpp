@@ -70,6 +70,8 @@ const DefineCase kCases[] = {
     // unless its last token would join what follows (here "/*" would open).
     {"#define S /\nS*x*/y", "S=/", "|y"},
     {"#define N 7\nN N;", "N=7", "|7 7;"},
+    // "*/" is one token, so the "/" after it opens no line comment.
+    {"#define K *//*\r)*/x\nK", "K=*/x", "|*/x"},  // the comment runs over the line end
 };
 
 class DefineTest : public ConvertFixture {};
