@@ -211,6 +211,18 @@ class TCbyteRules {
   // feed in it; 0 when it does not (see literalClose).
   // Out of line: the byte loops that call it stay small.
   static size_t literalBytes(const unsigned char* p, const unsigned char* end);
+  // The end of the token that starts with the ASCII byte at p, before end, in
+  // undecoded bytes that open no comment at p: a literal closing before end, the
+  // "*/" token, or a token by the token-end rule (no byte from 0x80 on goes on an
+  // ASCII token). Null for a literal that does not close there.
+  static const unsigned char* asciiTokenEnd(const unsigned char* p, const unsigned char* end) {
+    if (*p == '"' || *p == '\'') {
+      size_t n = literalBytes(p, end);
+      return n == 0 ? nullptr : p + n;
+    }
+    if (p + 1 < end && closesComment(p[0], p[1])) return p + 2;
+    return p + tokenEnd(p, 0, static_cast<size_t>(end - p));
+  }
 };
 
 #endif  // JMOLD_ENGINE_TCBYTERULES_H

@@ -152,6 +152,7 @@ class TCconvert {
   JMOLD_STEP bool rawName(RawScan* scan);
   JMOLD_STEP bool endRawLine(bool usedUp, const unsigned char* p);
   bool rawHash(const unsigned char* hash);
+  bool rawRename(const unsigned char* marker);
   // Emits the raw bytes from the front up to p (the front stays where it is).
   void emitRawBytes(const unsigned char* p) {
     const unsigned char* from = src_.raw();

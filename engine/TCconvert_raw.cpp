@@ -162,17 +162,8 @@ bool TCconvert::scanRaw(Scan* scanned) {
     *scanned = Scan::CommentOpen;
     return true;
   }
-  if (b == '"' || b == '\'') {
-    size_t n = R::literalBytes(p, end);
-    if (n == 0) return false;
-    q = p + n;
-  } else if (q < end && R::closesComment(b, *q)) {
-    ++q;  // the "*/" token
-  } else {
-    // An ASCII token: no byte from 0x80 on goes on it.
-    q = p + R::tokenEnd(p, 0, static_cast<size_t>(end - p));
-  }
-  if (q < end && isDropped(*q)) return false;
+  q = R::asciiTokenEnd(p, end);
+  if (!q || (q < end && isDropped(*q))) return false;
   if (q == p + 1) {
     token_.append(uint32_t(b));  // most often "#" or a symbol
   } else {
@@ -245,6 +236,7 @@ void TCconvert::emitRawPlainText(Definition* stop) {
     RawStop stopped;
     while ((stopped = scanRawPlain(&scan)) == RawStop::Name && rawName(&scan)) {
     }
+    if (stopped == RawStop::Token && R::kindOf(*scan.p) == R::kMarker && rawRename(scan.p)) continue;
     if (stopped == RawStop::Token && *scan.p == '#' && rawHash(scan.p)) {
       // The scan goes on after the directive, in an active section, while there
       // are bytes; else the token loop takes the next line.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/TCbyteRules.h"
 #include "rename/TCrenameTable.h"
 #include "text/TCnameKey.h"
 #include "text/TCobjText.h"
@@ -59,6 +60,44 @@ bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
   }
   TCnameKey::decode(newName, tokenizerBuffer);
   tokenizerBuffer->append(&tail);
+  return true;
+}
+
+// renameMarked straight from the raw bytes, where the scan of plain text stopped
+// at the marker: an ASCII name right after it, the blanks and control codes after
+// the name, and the ASCII token after those, which decides the name space and goes
+// out as read, all on the line. true when it was read so: the new name and the
+// tail went out. false, nothing read, where the tokens must be read (a name or a
+// token that goes on to the next line, a comment, a byte decoding drops, a name
+// the table refuses: the token path prints why).
+bool TCconvert::rawRename(const unsigned char* marker) {
+  using R = TCbyteRules;
+  const unsigned char* end = src_.rawEnd();
+  const unsigned char* name = marker + 1;
+  if (name == end || !TCstring::isIdentifierStart(*name)) return false;
+  const unsigned char* q = R::nameEnd(name, end);
+  const unsigned char* t = q;
+  while (t < end && (R::kindOf(*t) == R::kBlank || R::kindOf(*t) == R::kControl)) ++t;
+  if (t == end || *t >= 0x80 || R::opensComment(t[0], t[1])) return false;
+  const unsigned char* after = R::asciiTokenEnd(t, end);
+  if (!after || (after < end && TCstring::isDroppedByte(*after))) return false;
+  TCrenameTable* table = *t == '(' ? funcRenames_ : varRenames_;
+  std::string_view newName =
+      table->renameKey(std::string_view(reinterpret_cast<const char*>(name), static_cast<size_t>(q - name)));
+  if (newName.empty()) return false;
+  emitRawBytes(marker);
+  if (TCnameKey::isCodeForm(newName)) {
+    TCstring codes;
+    TCnameKey::decode(newName, &codes);
+    out_.appendCodes(codes, codes.length());
+  } else {
+    out_.appendBytes(newName.data(), newName.size());
+  }
+  out_.appendBytes(reinterpret_cast<const char*>(q), static_cast<size_t>(after - q));
+  // Every token read here started in source text.
+  guard().restart();
+  src_.setMarker(false);
+  src_.setRaw(after);
   return true;
 }
 

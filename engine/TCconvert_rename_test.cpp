@@ -33,6 +33,16 @@ const RenameCase kCases[] = {
     {"x $ ", "|x ", "", ""},
     {"$v ", "|_ ", "", "v->_"},
     {"@Override\nvoid f()", "|_|void f()", "", "Override->_"},
+    // Read straight from the bytes where all of it is on the line, else token by
+    // token: a tab and a control code before the deciding token, a literal, "*/",
+    // a comment, bytes decoding drops, a double-byte character.
+    {"$v\t\x01(x)", "|_\t\x01(x)", "v->_", ""},
+    {"$v \"a\" x", "|_ \"a\" x", "", "v->_"},
+    {"$v*/x", "|_*/x", "", "v->_"},
+    {"$v /* c */ (x)", "|_  (x)", "v->_", ""},
+    {"$v\x80(x)", "|_(x)", "v->_", ""},
+    {"$v (\x80x)", "|_ (x)", "v->_", ""},
+    {"$v \x82\xA0", "|_ \x82\xA0", "", "v->_"},
 };
 
 class RenameTest : public ConvertFixture {};

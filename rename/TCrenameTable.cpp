@@ -58,7 +58,8 @@ std::string_view TCrenameTable::rename(const TCstring* name) {
 
 std::string_view TCrenameTable::renameKey(std::string_view source) {
   if (source.empty()) return {};
-  uint32_t found = renames_.find(source);
+  uint32_t h = TCnameStore::hashOf(source);
+  uint32_t found = renames_.find(source, h);
   if (found != TCnameStore::kAbsent) {
     renames_.use(found);
     return renames_.value(found);
@@ -68,7 +69,7 @@ std::string_view TCrenameTable::renameKey(std::string_view source) {
     if (pair == TCnameStore::kAbsent) return {};
     std::string_view fixed = fixed_.value(pair);
     if (reserved_.find(fixed) != TCnameStore::kAbsent) return {};
-    return store(source, fixed);
+    return store(source, fixed, h);
   }
   // Draw candidates until one is not reserved; a discarded one uses up its value.
   // A generated name is plain ASCII, so its bytes are its key.
@@ -78,11 +79,11 @@ std::string_view TCrenameTable::renameKey(std::string_view source) {
     length = nameFor(nameCounter_, text);
     ++nameCounter_;
   } while (reserved_.find({text, length}) != TCnameStore::kAbsent);
-  return store(source, {text, length});
+  return store(source, {text, length}, h);
 }
 
-std::string_view TCrenameTable::store(std::string_view source, std::string_view newName) {
-  uint32_t n = renames_.add(source, newName);
+std::string_view TCrenameTable::store(std::string_view source, std::string_view newName, uint32_t hash) {
+  uint32_t n = renames_.add(source, newName, hash);
   renames_.use(n);
   return renames_.value(n);
 }

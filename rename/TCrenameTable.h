@@ -98,7 +98,7 @@ class TCrenameTable {
   // last call is sorted, then merged in).
   void refreshOrder() const;
   // Stores source with newName, counted as one use; returns the new name's key.
-  std::string_view store(std::string_view source, std::string_view newName);
+  std::string_view store(std::string_view source, std::string_view newName, uint32_t hash);
 
   uint32_t nameCounter_ = 0;
   TCnameStore reserved_;  // keys only

@@ -54,8 +54,8 @@ uint32_t TCnameStore::hash(std::string_view key) {
   return static_cast<uint32_t>(TChash::process().bytes(key));
 }
 
-uint32_t TCnameStore::find(std::string_view key) const {
-  uint64_t h = hash(key);
+uint32_t TCnameStore::find(std::string_view key, uint32_t hash) const {
+  uint64_t h = hash;
   size_t mask = slots_.size() - 1;
   for (size_t i = h & mask;; i = (i + 1) & mask) {
     uint64_t s = slots_[i];
@@ -66,7 +66,7 @@ uint32_t TCnameStore::find(std::string_view key) const {
   }
 }
 
-uint32_t TCnameStore::add(std::string_view key, std::string_view value) {
+uint32_t TCnameStore::add(std::string_view key, std::string_view value, uint32_t hash) {
   // Everything that can fail comes before the first change.
   if (count_ == kAbsent - 1) throw std::bad_alloc();
   if ((size_t(count_) + 1) * 2 > slots_.size()) grow();
@@ -82,7 +82,7 @@ uint32_t TCnameStore::add(std::string_view key, std::string_view value) {
   if (!value.empty()) std::memcpy(w + key.size(), value.data(), value.size());
   uint32_t n = count_;
   records_[n >> kChunkShift][n & kChunkMask] = p;
-  place(uint64_t(hash(key)) << 32 | (uint64_t(n) + 1));
+  place(uint64_t(hash) << 32 | (uint64_t(n) + 1));
   ++count_;
   return n;
 }

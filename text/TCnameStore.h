@@ -24,10 +24,15 @@ class TCnameStore {
 
   uint32_t count() const { return count_; }
   // The number of the name with this key, or kAbsent.
-  uint32_t find(std::string_view key) const;
+  uint32_t find(std::string_view key) const { return find(key, hash(key)); }
+  // The same for the key's hash (hashOf), which add() takes again: a name looked
+  // up and then added is hashed once.
+  uint32_t find(std::string_view key, uint32_t hash) const;
+  static uint32_t hashOf(std::string_view key) { return hash(key); }
   // Adds key, which is not in the store yet, with a copy of value and no uses;
   // returns its number. Out of memory it throws and the store is as it was.
-  uint32_t add(std::string_view key, std::string_view value);
+  uint32_t add(std::string_view key, std::string_view value) { return add(key, value, hash(key)); }
+  uint32_t add(std::string_view key, std::string_view value, uint32_t hash);
 
   // The key, value and uses of name n (below count()); the views stay valid while
   // the store exists.
