@@ -4,10 +4,14 @@
 Every round runs the three tools once each on the same generated input, in an order
 that rotates from round to round, because this machine's speed drifts over minutes.
 The outputs are checked first (see README.md for the normalisation), then the script
-prints the median wall time, MB/s, the peak memory from /usr/bin/time -v and the
-ratios jmold/peer as the median of the per-round ratios.
+prints the median wall time, the median CPU time (user + system, all threads, from
+/usr/bin/time -v), MB/s, the peak memory and the ratios jmold/peer of both, each
+the median of the per-round ratios. A build runs many conversions at once, so CPU
+time is what a user pays; --pin runs every tool on one core (taskset), as on a
+machine with no core to spare, where the wall time is the CPU time and a thread
+can only take the core from the conversion.
 
-    compare.py [--lines 1000000] [--rounds 5] [--seed 1] [--generator gen_input.py]
+    compare.py [--lines 1000000] [--rounds 5] [--seed 1] [--generator gen_input.py] [--pin CPU]
     compare.py --smoke          a tiny input and one round: checks, no timing claims
 
 It builds jmold and the benchmarks in Release (-O2, no -march=native) into
@@ -18,6 +22,7 @@ smoke run also runs each micro-benchmark once, briefly.
 import argparse
 import hashlib
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -138,17 +143,24 @@ class Tool:
         self.output = output  # the file whose bytes are compared
         self.env = env
         self.times = []
+        self.cpus = []
         self.peaks = []
 
 
-def timed_run(tool, cwd, scratch):
-    """Runs the tool once under /usr/bin/time -v; returns (seconds, peak KiB)."""
+def timed_run(tool, cwd, scratch, pin=None):
+    """Runs the tool once under /usr/bin/time -v (on core pin when given); returns
+    (seconds, CPU seconds, peak KiB)."""
     report = os.path.join(scratch, "time-%s.txt" % tool.name)
     env = dict(os.environ, **(tool.env or {}))
+    pinned = [] if pin is None else ["taskset", "-c", str(pin)]
+    # The children's usage, to the microsecond (/usr/bin/time prints hundredths).
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    r = subprocess.run([TIME, "-v", "-o", report] + tool.argv, cwd=cwd, env=env,
+    r = subprocess.run(pinned + [TIME, "-v", "-o", report] + tool.argv, cwd=cwd, env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seconds = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if r.returncode != 0:
         sys.stderr.write(r.stderr.decode(errors="replace"))
         sys.exit("%s failed with status %d" % (tool.name, r.returncode))
@@ -157,7 +169,7 @@ def timed_run(tool, cwd, scratch):
         for line in f:
             if "Maximum resident set size" in line:
                 peak = int(line.rsplit(":", 1)[1])
-    return seconds, peak
+    return seconds, cpu, peak
 
 
 # --- checking the outputs -------------------------------------------------------
@@ -247,13 +259,17 @@ def report(tools, input_bytes, rounds, smoke, jmold_files):
         print("smoke run: 1 round on a tiny input; the times below mean nothing")
     print("input: %.1f MB (%d bytes read, includes counted each time), %d round(s)"
           % (input_bytes / 1e6, input_bytes, rounds))
-    print("%-6s %10s %9s %12s %14s" % ("tool", "median s", "MB/s", "peak MiB", "jmold/tool"))
+    print("%-6s %10s %9s %12s %14s %10s %12s" % ("tool", "median s", "MB/s", "peak MiB", "jmold/tool",
+                                                "CPU s", "jmold/tool"))
     for t in tools:
         med = statistics.median(t.times)
         ratios = [a / b for a, b in zip(jmold.times, t.times)]
         ratio = "" if t is jmold else "%.3f" % statistics.median(ratios)
-        print("%-6s %10.3f %9.1f %12.1f %14s" % (
-            t.name, med, input_bytes / med / 1e6, statistics.median(t.peaks) / 1024.0, ratio))
+        cpu_ratios = [a / b for a, b in zip(jmold.cpus, t.cpus) if b > 0]
+        cpu_ratio = "" if t is jmold or not cpu_ratios else "%.3f" % statistics.median(cpu_ratios)
+        print("%-6s %10.3f %9.1f %12.1f %14s %10.3f %12s" % (
+            t.name, med, input_bytes / med / 1e6, statistics.median(t.peaks) / 1024.0, ratio,
+            statistics.median(t.cpus), cpu_ratio))
     files = input_bytes + sum(os.path.getsize(p) for p in jmold_files)
     limit = 16 * 1024 * 1024 + 3 * files
     peak = max(jmold.peaks) * 1024
@@ -262,6 +278,8 @@ def report(tools, input_bytes, rounds, smoke, jmold_files):
     if not smoke:
         print("per-round seconds (jmold, cpp, mcpp): " + "; ".join(
             "%.3f %.3f %.3f" % r for r in zip(*(t.times for t in tools))))
+        print("per-round CPU seconds (jmold, cpp, mcpp): " + "; ".join(
+            "%.3f %.3f %.3f" % r for r in zip(*(t.cpus for t in tools))))
 
 
 def main():
@@ -272,6 +290,8 @@ def main():
     ap.add_argument("--smoke", action="store_true", help="tiny input, one round, no timing claims")
     ap.add_argument("--generator", default=os.path.join(HERE, "gen_input.py"),
                     help="the input generator (same options as gen_input.py)")
+    ap.add_argument("--pin", type=int, metavar="CPU",
+                    help="run every tool on this one core (taskset -c CPU)")
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
     ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "jmold-bench"),
                     help="where inputs are kept and outputs written")
@@ -296,8 +316,9 @@ def main():
     for r in range(args.rounds):
         order = tools[r % 3:] + tools[:r % 3]
         for t in order:
-            seconds, peak = timed_run(t, input_dir, scratch)
+            seconds, cpu, peak = timed_run(t, input_dir, scratch, args.pin)
             t.times.append(seconds)
+            t.cpus.append(cpu)
             t.peaks.append(peak)
         log("round %d/%d: %s" % (r + 1, args.rounds, ", ".join(
             "%s %.3f s" % (t.name, t.times[-1]) for t in order)))
@@ -312,6 +333,8 @@ def main():
                 sys.exit("outputs differ; kept in %s" % scratch)
         if r == 0 and args.smoke and not check_detects_changes(normalizer, tools[0].output, scratch):
             sys.exit("the output check is too loose")
+    if args.pin is not None:
+        print("\nevery tool pinned to CPU %d" % args.pin)
     report(tools, input_bytes, args.rounds, args.smoke, [out("jmold.java"), out("jmold.tag")])
     if args.smoke:
         # Each micro-benchmark once, briefly: they must run, their times mean nothing.

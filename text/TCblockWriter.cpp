@@ -2,7 +2,10 @@
 #include "text/TCblockWriter.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <system_error>
 #include <utility>
@@ -10,14 +13,27 @@
 #include "text/TCfile.h"
 
 TCblockWriter::TCblockWriter(TCfile* file, size_t blockBytes, std::atomic<bool>* failed,
-                             std::atomic<bool>* alsoFailed)
-    : file_(file), blockBytes_(blockBytes), raise_{failed, alsoFailed} {}
+                             std::atomic<bool>* alsoFailed, Threads threads)
+    : file_(file), blockBytes_(blockBytes), threads_(threads), raise_{failed, alsoFailed} {}
 
-// The thread and its spare blocks come with the first full block: most saves are
-// smaller than one, and are written by finish() on the caller's thread without
-// either.
+bool TCblockWriter::coreFree() {
+  long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cpus = CPU_COUNT(&allowed);
+#endif
+  if (cpus < 2) return false;
+  // The load counts this process's own thread too.
+  double load;
+  return getloadavg(&load, 1) == 1 && load + 1 < static_cast<double>(cpus);
+}
+
+// The thread and its spare blocks come after the blocks written on the caller's
+// thread, and only where a thread pays: most saves are smaller than those, and
+// never meet either.
 void TCblockWriter::start() {
   started_ = true;
+  if (threads_ == Threads::Never || (threads_ == Threads::WhenFree && !coreFree())) return;
   for (int i = 0; i < kBlocks - 1; ++i) free_[freeCount_++].reset(new char[blockBytes_]);
   // The thread starts with every signal blocked and keeps them so: the signals
   // that remove the temporary files then reach the main thread, whose files
@@ -36,9 +52,12 @@ void TCblockWriter::start() {
 TCblockWriter::~TCblockWriter() { finish(nullptr, 0); }
 
 void TCblockWriter::send(std::unique_ptr<char[]>* block, size_t n) {
-  if (!started_) start();
+  int inlineBlocks = threads_ == Threads::Always ? 0 : kInlineBlocks;
+  if (!started_ && inlineSent_ >= inlineBlocks) start();
   if (!thread_.joinable()) {
+    // The block is written before it is filled again.
     writeOut(block->get(), n);
+    ++inlineSent_;
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);

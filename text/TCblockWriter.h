@@ -1,8 +1,14 @@
-// text/TCblockWriter.h: writes full blocks of a save on a thread of its own, so the
-// text being made need not wait for the writes. A small ring of blocks passes
-// between the two: the maker fills one while the writer writes the others, and
-// waits only when every block is still to be written, so memory stays a few
-// blocks whatever the size of the text. Each block written is handed to the
+// text/TCblockWriter.h: writes full blocks of a save, on a thread of its own where
+// that pays, so the text being made need not wait for the writes. A thread costs
+// CPU time (its wake-ups, and every block read again from another core's cache:
+// 4 to 7 % of a run) to save wall time, which only pays while a core is idle and
+// the save is large: so the first kInlineBlocks blocks are written on the
+// maker's thread, and a thread starts after them only when the process may run
+// on two cores or more and the load of the last minute leaves one of them idle.
+// Else every block is written on the maker's thread as it is full. With a thread,
+// a small ring of blocks passes between the two: the maker fills one while the
+// writer writes the others, and waits only when every block is still to be
+// written, so memory stays a few blocks whatever the size of the text. Each block written is handed to the
 // system's writeback at once (where it has a call for that), so by the commit the
 // file is allocated and on its way to the disk, and replacing the target finds
 // little left to do; the order of data before the rename stays the system's own.
@@ -23,6 +29,11 @@ class TCblockWriter {
  public:
   // Blocks in the ring, the one being filled included.
   static constexpr int kBlocks = 3;
+  // Blocks written on the maker's thread before a writer thread may start.
+  static constexpr int kInlineBlocks = 8;
+  // When a thread writes: where it pays (above), never, or from the first block
+  // on (tests of the ring).
+  enum class Threads { WhenFree, Never, Always };
 
   // Writes to file, open for a save and owned by the caller, which must outlive
   // this object or its finish(). The thread starts with the first block sent;
@@ -30,11 +41,16 @@ class TCblockWriter {
   // failed write raises *failed and *alsoFailed too, those given (they must
   // outlive this object).
   TCblockWriter(TCfile* file, size_t blockBytes, std::atomic<bool>* failed = nullptr,
-                std::atomic<bool>* alsoFailed = nullptr);
+                std::atomic<bool>* alsoFailed = nullptr, Threads threads = Threads::WhenFree);
   TCblockWriter(const TCblockWriter&) = delete;
   TCblockWriter& operator=(const TCblockWriter&) = delete;
   // Writes what was sent and ends the thread, as finish() does.
   ~TCblockWriter();
+
+  // Whether a thread writes the blocks (for tests).
+  bool threaded() const { return thread_.joinable(); }
+  // Whether a core is left for another thread now (see above).
+  static bool coreFree();
 
   // Takes the first n bytes of *block (blockBytes long, allocated with new[]) to
   // write, and puts in its place a free block to fill; waits while there is none.
@@ -58,7 +74,9 @@ class TCblockWriter {
 
   TCfile* file_;
   size_t blockBytes_;
+  Threads threads_;
   bool started_ = false;  // the caller's alone
+  int inlineSent_ = 0;    // blocks written on the caller's thread so far
   int64_t written_ = 0;  // where the next block goes in the file
   std::atomic<bool> failed_{false};
   std::atomic<bool>* raise_[2];  // the callers' flags, or null

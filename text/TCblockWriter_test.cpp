@@ -31,7 +31,7 @@ TEST(TCblockWriterTest, WritesEveryBlockWholeAndInOrder) {
   RecordingFile file;
   std::string expected;
   {
-    TCblockWriter writer(&file, kSize);
+    TCblockWriter writer(&file, kSize, nullptr, nullptr, TCblockWriter::Threads::Always);
     std::unique_ptr<char[]> block(new char[kSize]);
     for (int i = 0; i < 20000; ++i) {
       size_t n = static_cast<size_t>(i) % kSize + 1;
@@ -49,6 +49,32 @@ TEST(TCblockWriterTest, WritesEveryBlockWholeAndInOrder) {
     expected += "zz";
   }
   EXPECT_TRUE(expected == file.bytes);
+}
+
+// Without a thread every block is written on the caller's thread as it is sent,
+// whole and in order; where a thread pays, the first blocks are written so too.
+TEST(TCblockWriterTest, WritesOnTheCallersThreadUnlessAThreadPays) {
+  for (TCblockWriter::Threads threads : {TCblockWriter::Threads::Never, TCblockWriter::Threads::WhenFree}) {
+    RecordingFile file;
+    TCblockWriter writer(&file, 4, nullptr, nullptr, threads);
+    std::unique_ptr<char[]> block(new char[4]);
+    std::string expected;
+    for (int i = 0; i < TCblockWriter::kInlineBlocks; ++i) {
+      std::memset(block.get(), 'a' + i, 4);
+      expected.append(block.get(), 4);
+      writer.send(&block, 4);
+      EXPECT_EQ(expected, file.bytes);  // written at once
+    }
+    EXPECT_FALSE(writer.threaded());
+    std::memset(block.get(), 'z', 4);
+    writer.send(&block, 4);
+    // Whether one starts then depends on the machine's load: Never starts none.
+    if (threads == TCblockWriter::Threads::Never) {
+      EXPECT_FALSE(writer.threaded());
+    }
+    writer.finish("end", 3);
+    EXPECT_EQ(expected + "zzzzend", file.bytes);
+  }
 }
 
 // The end of the writer writes what was sent even when finish() was not called,
