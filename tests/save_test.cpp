@@ -373,9 +373,9 @@ TEST(Save, FullDiskKeepsAllThreeOld) {
 
 // A write that fails ends the conversion at once: the error at the end of this
 // source is never reached (it was, after the whole output had been made for
-// nothing). The output is 6 MB past a 1 MiB limit; the writer thread takes at
-// most the three blocks of its ring ahead, so the failure is known long before
-// the end.
+// nothing). The output is 6 MB past a 1 MiB limit; its blocks are written on the
+// converting thread, or by a writer thread at most the blocks of its ring behind,
+// so the failure is known long before the end.
 TEST(Save, FailedWriteEndsTheConversion) {
   std::string source;
   for (int k = 0; k < 300000; ++k) source += "int value = 12345;\r\n";
