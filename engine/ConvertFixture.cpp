@@ -61,6 +61,7 @@ std::unique_ptr<TCconvert> ConvertFixture::context(const std::string& source) {
   auto c = std::make_unique<TCconvert>(input_.get(), output_.get(), tag_.get(), macros_.get(),
                                        enums_.get(), funcRenames_.get(), varRenames_.get());
   c->setLoader(&loader_);
+  c->setSyntax(syntax_);
   return c;
 }
 
@@ -99,6 +100,7 @@ std::string ConvertFixture::plainRun(const std::string& source, const char* name
   TCconvert c(&input, &output, &tag, &macros, &enums, &functions, &variables);
   c.setLoader(&loader_);
   c.setFastPaths(false);
+  c.setSyntax(syntax_);
   testing::internal::CaptureStdout();
   bool ok = c.run();
   std::fflush(stdout);

@@ -50,6 +50,9 @@ class ConvertFixture : public testing::Test {
   void predefine(const char* name, const char* value);
   // Makes path loadable by #include with these bytes.
   void addFile(const std::string& path, const std::string& bytes);
+  // The syntax every later conversion and context starts in, as -j sets it
+  // (without the reserved "_", which -j adds on the command line).
+  void setSyntax(TCbyteRules::Syntax s) { syntax_ = s; }
 
   // Starts a fresh run over source (bytes; NULs kept when the string holds them)
   // as the input text named name and runs the token loop once, capturing stdout.
@@ -104,6 +107,7 @@ class ConvertFixture : public testing::Test {
                              const TCrenameTable& variables);
 
   std::vector<std::pair<std::string, std::string>> predefined_;
+  TCbyteRules::Syntax syntax_ = TCbyteRules::kClassic;
   std::string console_;
   bool ok_ = false;
   int lastLineNumber_ = 0;

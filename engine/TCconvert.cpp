@@ -22,11 +22,20 @@ TCconvert::TCconvert(TCobjText* input, TCoutText* output, TCoutText* tag,
 
 TCconvert::~TCconvert() = default;
 
-// The loop acts on the tokenizer's own buffer: every operation it calls either
-// reads the token before reading on, or does not need it once it reads on.
 bool TCconvert::run() {
   cond_.stack.clear();
   cond_.word = CondActive;
+  return src_.modern() ? loop<TCbyteRules::kModern>() : loop<TCbyteRules::kClassic>();
+}
+
+// The loop acts on the tokenizer's own buffer: every operation it calls either
+// reads the token before reading on, or does not need it once it reads on. It
+// reads the syntax S, as its scans do; a directive that turns the modern syntax
+// on ("#pragma modern", or one in a file it includes) hands the rest to the loop
+// of that syntax.
+template <TCbyteRules::Syntax S>
+bool TCconvert::loop() {
+  constexpr bool kModern = S == TCbyteRules::kModern;
   for (;;) {
     // A plain-text scan that stops at a defined name hands its definition on: the
     // next token is that name.
@@ -34,9 +43,9 @@ bool TCconvert::run() {
     if (cond_.word & CondActive) {
       // Raw bytes are only ever taken with the fast paths on.
       if (src_.codes().length() != 0 && src_.fastPaths()) emitPlainText(&stop);
-      if (src_.codes().length() == 0 && src_.hasRaw()) emitRawPlainText(&stop);
+      if (src_.codes().length() == 0 && src_.hasRaw()) emitRawPlainText<S>(&stop);
     } else if (src_.codes().length() == 0 && src_.hasRaw()) {
-      skipRaw(nullptr);
+      skipRaw<S>(nullptr);
     }
     if (src_.fastPaths() && src_.usedUp()) {
       // The line is used up: the next token is the marker of the next line, which
@@ -61,17 +70,22 @@ bool TCconvert::run() {
       out_.endLine(src_.marker() ? Break::Marker : Break::Text);
     } else if (first == '#') {
       if (!directive()) return false;
+      if (!kModern && src_.modern()) return loop<TCbyteRules::kModern>();
     } else if (TCstring::isIdentifierStart(first)) {
       if (token.is("enum")) {
-        if (!enumBlock()) return false;
-        continue;
+        bool javaEnum = false;
+        if (!(kModern ? enumStart(&javaEnum) : enumBlock())) return false;
+        if (!javaEnum) continue;
+        // The enum's name is in the buffer now, and read as any name.
       }
       Expansion e = expandIdentifier(&token, stop);
       if (e == Expansion::Failed) return false;
       if (e == Expansion::NotDefined) out_.emit(token);
-    } else if (first == '@' || first == '$') {
+    } else if (first == '$' || (first == '@' && !kModern)) {
       if (!renameMarked(&token)) return false;
       out_.emitNoted(token);
+    } else if (kModern && src_.literalLines() != 0 && isTextBlock(token)) {
+      out_.emitLines(token, src_.literalLines());
     } else {
       out_.emit(token);
     }
@@ -101,7 +115,7 @@ void TCconvert::emitPlainText(Definition* stop) {
 bool TCconvert::emitKnownName(const TCdefEntry* entry) {
   const TCstring& codes = src_.codes();
   uint32_t length = codes.length();
-  uint32_t n = static_cast<uint32_t>(TCbyteRules::tokenEnd(codes.data(), 0, length));
+  uint32_t n = static_cast<uint32_t>(TCbyteRules::tokenEnd(codes.data(), 0, length, src_.syntax()));
   int next = n < length ? static_cast<int>(codes.at(n)) : src_.codeAfterCodes();
   TCexpansionGuard saved = guard();
   if (src_.atSource()) guard().restart();
@@ -138,11 +152,29 @@ bool TCconvert::directive() {
       return reservePragma(1);
     } else if (name.is("reserve_var")) {
       return reservePragma(2);
+    } else if (name.is("modern")) {
+      if (!modernPragma()) return false;
+      skipToLineBreak();
     } else {
       skipToLineBreak();
     }
   }
   return true;
+}
+
+// From the line of "#pragma modern" on, the run reads the modern syntax (the rest
+// of this file, the files it includes and the rest of those that include it), and
+// keeps "_", a keyword from Java 9 on, out of the generated names, as -r_ does.
+bool TCconvert::modernPragma() {
+  src_.setSyntax(TCbyteRules::kModern);
+  TCstring underscore("_");
+  return reserveName(0, underscore);
+}
+
+// Whether a token is a text block of the modern syntax.
+bool TCconvert::isTextBlock(const TCstring& token) const {
+  const char16_t* p = token.data();
+  return TCbyteRules::opensTextBlock(p, p + token.length(), src_.syntax());
 }
 
 // Drops tokens up to and including the next line break, or to the end of the input.

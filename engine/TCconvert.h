@@ -76,6 +76,10 @@ class TCconvert {
   // step, lines decoded when taken), which must give the same bytes, messages and
   // result as the fast paths. Files included from here follow the setting.
   void setFastPaths(bool on) { src_.setFastPaths(on); }
+  // The syntax the conversion starts in (the classic one unless set); files
+  // included take it over, and "#pragma modern" turns the modern one on. With
+  // -j, the caller reserves "_" as "#pragma modern" does.
+  void setSyntax(TCbyteRules::Syntax s) { src_.setSyntax(s); }
 
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
@@ -101,7 +105,14 @@ class TCconvert {
   // 1; 0 (with its message) when the name space takes fixed names and one of the
   // pragma's names is a fixed name already used.
   int reservePragma(int kind);
+  // "#pragma modern"; false (with its message) as reservePragma for "_".
+  bool modernPragma();
   bool enumBlock();
+  // "enum" in the modern syntax: *javaEnum true when a name follows it (after
+  // blanks, line breaks and comments), which is then the token read, and the
+  // word and what stood before the name have gone out; else a constant block,
+  // read as enumBlock reads it. false (with its message) as enumBlock.
+  bool enumStart(bool* javaEnum);
   // A name's definition found while scanning plain text: the entry and its table.
   struct Definition {
     const TCdefEntry* entry = nullptr;
@@ -128,13 +139,14 @@ class TCconvert {
   Scan scan();
   void readLiteral();
   void skipComment();
+  void skipModernComment();
   void skipCommentText();
   // Whether the token at the front of the codes may take codes from the raw bytes
   // behind it; then they are decoded first, and the token is cut as always.
   bool mayJoinRaw() const;
   // Whether a token that starts with code c and reaches the end of the codes in
   // front of the raw bytes would go on into them.
-  bool tokenGoesOn(uint32_t c) const { return TCbyteRules::joins(c, src_.rawFrontCode()); }
+  bool tokenGoesOn(uint32_t c) const { return TCbyteRules::joins(c, src_.rawFrontCode(), src_.syntax()); }
 
   // The raw path (engine/TCconvert_raw.cpp): source bytes read as bytes, as early
   // exits of the tokenizer that give what it would give.
@@ -144,11 +156,16 @@ class TCconvert {
   // then untouched) and when a line comment ends the line (they are then used up).
   bool scanRaw(Scan* scanned);
   // Emits the plain text of the raw bytes, line after line while lines are used
-  // up; stops before what the token loop must read (a stop name in *stop).
+  // up; stops before what the token loop must read (a stop name in *stop). The
+  // raw scans take the syntax as a template argument, as the token loop does:
+  // they are the hottest loops.
+  template <TCbyteRules::Syntax S>
   void emitRawPlainText(Definition* stop);
   enum class RawStop;
   struct RawScan;
+  template <TCbyteRules::Syntax S>
   JMOLD_STEP RawStop scanRawPlain(RawScan* scan) const;
+  template <TCbyteRules::Syntax S>
   JMOLD_STEP bool rawName(RawScan* scan);
   JMOLD_STEP bool endRawLine(bool usedUp, const unsigned char* p);
   bool rawHash(const unsigned char* hash);
@@ -158,6 +175,7 @@ class TCconvert {
     const unsigned char* from = src_.raw();
     if (p != from) out_.appendBytes(reinterpret_cast<const char*>(from), static_cast<size_t>(p - from));
   }
+  template <TCbyteRules::Syntax S>
   void skipRaw(uint32_t* depth);
   // The raw bytes are used up at the end of the input; read, they were source
   // tokens (the run of expansions starts afresh, as when a line is taken).
@@ -167,6 +185,8 @@ class TCconvert {
   }
 
   // Token loop pieces.
+  template <TCbyteRules::Syntax S>
+  bool loop();
   bool directive();
   bool rawDirective();
   void skipToLineBreak();
@@ -193,6 +213,10 @@ class TCconvert {
     return token_;
   }
   void printAt(const char* format) const;
+  bool isTextBlock(const TCstring& token) const;
+  // Reserves name as reservePragma's kind says; false (with its message) for a
+  // fixed name already used.
+  bool reserveName(int kind, const TCstring& name);
   bool refuseFixed(const TCrenameTable& table, const TCstring& name) const;
 
   TCexpansionGuard& guard() { return src_.guard(); }
@@ -209,6 +233,10 @@ class TCconvert {
   bool emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse);
   bool emitFlatValue(const TCdefEntry* entry, int next);
   bool emitFlatBytes(std::string_view bytes, uint32_t codes, uint32_t lastStart, int next);
+  // What known bytes and call plans are made for: the macro table's generation
+  // with the syntax read in its lowest bit (a generation is never 0, so neither
+  // is this).
+  uint64_t macroStamp() const { return macros_->generation() << 1 | src_.syntax(); }
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   struct PlainBuild;
   int plainName(const char16_t* p, uint32_t i, uint32_t end, uint32_t n, uint32_t depth, PlainBuild* build);
@@ -236,6 +264,7 @@ class TCconvert {
   bool readIncludeName(TCstring* name);
   // The pieces of enumBlock (engine/TCconvert_enum.cpp).
   struct EnumBlock;
+  bool enumBody();
   bool enumSkipTo(const char* text);
   void storeEnumConstant(EnumBlock* block);
   bool enumValueToken(const TCstring& token, EnumBlock* block);
@@ -247,12 +276,18 @@ class TCconvert {
     uint32_t codes;
   };
   using ClosedCount = TCexpansionGuard::Attempt;
+  // The syntax read is a template argument of the closed expansions, which read
+  // the most text after the plain-text scan.
+  template <TCbyteRules::Syntax S>
   const unsigned char* closedArguments(const unsigned char* p, const unsigned char* end);
   bool closedCall(const TCdefEntry* entry, ClosedCount* count);
   void closedPrepend(const char* bytes, size_t n);
+  template <TCbyteRules::Syntax S>
   bool expandClosed(int follow, ClosedCount* count, bool* lineFeeds);
   struct ClosedRead;
+  template <TCbyteRules::Syntax S>
   JMOLD_STEP bool closedName(const unsigned char* q, int follow, ClosedCount* count, ClosedRead* r);
+  template <TCbyteRules::Syntax S>
   bool emitClosedCall(const TCdefEntry* entry, const unsigned char* after);
 
   // The cursor first: the sink reads it.

@@ -47,7 +47,7 @@ constexpr R::Row closedRow() {
   return r;
 }
 
-constexpr R::Actions kClosed = R::actionsOf(closedRow());
+constexpr R::SyntaxActions kClosed = R::syntaxActionsOf(closedRow());
 
 // What cutting an argument list does at a byte.
 enum ArgAction : unsigned char { kArgText, kArgOpen, kArgClose, kArgComma, kArgQuote, kArgSlash, kArgLead, kArgDropped };
@@ -80,17 +80,20 @@ uint32_t codeAt(const unsigned char* p) {
 // The plain tokens of closed text from q (whole characters, nothing decoding
 // drops): where the next name starts, or end; null at anything the token loop
 // would act on. *lastStart follows the first code of the last token passed, and
-// *lineFeeds is set at a line feed passed.
+// *lineFeeds is set at a line feed passed. In the modern syntax a "$" after a run
+// gives up: only the token loop knows whether it goes on a run or marks a name.
+template <R::Syntax S>
 const unsigned char* closedRun(const unsigned char* q, const unsigned char* end, uint32_t* lastStart,
                                bool* lineFeeds) {
+  const unsigned char (&at)[256] = kClosed[S].at;
   for (;;) {
     const unsigned char* run = q;
-    while (q < end && kClosed.at[*q] == kPass) ++q;
+    while (q < end && at[*q] == kPass) ++q;
     if (q != run) *lastStart = q[-1];
     if (q == end) return q;
     unsigned char b = *q;
     const unsigned char* next = q + 1;
-    switch (kClosed.at[b]) {
+    switch (at[b]) {
       case kName:
         return q;
       case kLead:
@@ -100,7 +103,7 @@ const unsigned char* closedRun(const unsigned char* q, const unsigned char* end,
         *lastStart = codeAt(q);
         break;
       case kQuote: {
-        size_t n = R::literalBytes(q, end);
+        size_t n = R::literalBytes<S>(q, end);
         if (n == 0) return nullptr;
         next = q + n;
         *lastStart = b;
@@ -133,6 +136,7 @@ const unsigned char* closedRun(const unsigned char* q, const unsigned char* end,
 // (leading blanks go, empty arguments are dropped) and returns where the closing
 // ")" ends, or null when the list does not close before end or holds a comment, a
 // literal that does not close or a byte decoding drops.
+template <R::Syntax S>
 const unsigned char* TCconvert::closedArguments(const unsigned char* p, const unsigned char* end) {
   ClosedScratch& c = closed_;
   c.args.clear();
@@ -162,7 +166,7 @@ const unsigned char* TCconvert::closedArguments(const unsigned char* p, const un
         }
         break;
       case kArgQuote: {
-        size_t n = R::literalBytes(p, end);
+        size_t n = R::literalBytes<S>(p, end);
         if (n == 0) return nullptr;
         pairs += static_cast<uint32_t>(n) - TCstring::countChars(reinterpret_cast<const char*>(p), n);
         next = p + n;
@@ -258,6 +262,7 @@ struct TCconvert::ClosedRead {
 // front of text starting with the code `follow`, appending the output to the
 // pending output. false when the text is not closed; the pending output may then
 // hold part of the output.
+template <R::Syntax S>
 bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
   ClosedScratch& c = closed_;
   ClosedRead r;
@@ -268,30 +273,31 @@ bool TCconvert::expandClosed(int follow, ClosedCount* count, bool* lineFeeds) {
     const unsigned char* end = base + c.text.size();
     const unsigned char* p = base + c.pos;
     // Plain tokens go out as they stand, up to the next name or the end.
-    const unsigned char* q = closedRun(p, end, &r.lastStart, lineFeeds);
+    const unsigned char* q = closedRun<S>(p, end, &r.lastStart, lineFeeds);
     if (!q) return false;
     r.work += static_cast<size_t>(q - p);
     if (q == end) {
       c.pos = c.text.size();
       break;
     }
-    if (!closedName(q, follow, count, &r)) return false;
+    if (!closedName<S>(q, follow, count, &r)) return false;
   }
   out_.append(c.text.data() + r.unsent, c.text.size() - r.unsent);
-  return !(r.lastStart != 0 && R::joins(r.lastStart, follow));
+  return !(r.lastStart != 0 && R::joins(r.lastStart, follow, S));
 }
 
 // The name at q of the closed text: passed as text when it names nothing, else
 // its known bytes go out or its expansion is put in front of the rest. false when
 // the text is not closed.
+template <R::Syntax S>
 JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, ClosedCount* count, ClosedRead* r) {
   ClosedScratch& c = closed_;
   const unsigned char* base = reinterpret_cast<const unsigned char*>(c.text.data());
   const unsigned char* end = base + c.text.size();
-  const unsigned char* after = R::nameEnd(q, end);
+  const unsigned char* after = R::nameEnd(q, end, S);
   size_t length = static_cast<size_t>(after - q);
   // A name at the end of the text may go on into what follows it.
-  if (after == end && R::joins(*q, follow)) return false;
+  if (after == end && R::joins(*q, follow, S)) return false;
   c.pos = static_cast<size_t>(after - base);
   r->work += length;
   if (r->work > 4 * kMaxClosedBytes) return false;
@@ -311,7 +317,7 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
     int next = after < end ? static_cast<int>(codeAt(after)) : follow;
     const TCdefExpansion* x = nullptr;
     if (e->expandedBefore() || e->noteUse()) x = plainExpansion(e, 0);
-    if (x && !(x->lastStart != 0 && R::joins(x->lastStart, next))) {
+    if (x && !(x->lastStart != 0 && R::joins(x->lastStart, next, S))) {
       if (!count->add(x->expansions, x->codes)) return false;
       out_.append(x->bytes);
       r->lastStart = x->lastStart;
@@ -328,7 +334,7 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
   } else {
     // The next token must open the list, and the list must close in the text.
     if (after == end || *after != '(') return false;
-    const unsigned char* close = closedArguments(after + 1, end);
+    const unsigned char* close = closedArguments<S>(after + 1, end);
     if (!close) return false;
     if (!closedCall(e, count)) return false;
     c.pos = static_cast<size_t>(close - base);
@@ -343,11 +349,12 @@ JMOLD_STEP bool TCconvert::closedName(const unsigned char* q, int follow, Closed
 // The call of entry whose name ends at `after` in the raw bytes of the line, expanded
 // in one step when it is closed (see above). The name is a source token, so the run
 // of expansions has started afresh. On success the raw bytes go on behind the call.
+template <R::Syntax S>
 bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* after) {
   const unsigned char* rawEnd = src_.rawEnd();
   // After a failed write the call is read token by token, which ends the run.
   if (after == rawEnd || *after != '(' || guard().writeFailed()) return false;
-  const unsigned char* close = closedArguments(after + 1, rawEnd);
+  const unsigned char* close = closedArguments<S>(after + 1, rawEnd);
   if (!close) return false;
   ClosedCount count(guard());
   if (!closedCall(entry, &count)) return false;
@@ -360,7 +367,7 @@ bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* aft
   int pendingLine = out_.pendingLine();
   out_.begin();
   bool lineFeeds = false;
-  if (!expandClosed(follow, &count, &lineFeeds)) {
+  if (!expandClosed<S>(follow, &count, &lineFeeds)) {
     out_.giveBack(from, pendingLine);
     return false;
   }
@@ -369,3 +376,6 @@ bool TCconvert::emitClosedCall(const TCdefEntry* entry, const unsigned char* aft
   if (lineFeeds) out_.completeLines(from, Break::Text);
   return true;
 }
+
+template bool TCconvert::emitClosedCall<R::kClassic>(const TCdefEntry*, const unsigned char*);
+template bool TCconvert::emitClosedCall<R::kModern>(const TCdefEntry*, const unsigned char*);

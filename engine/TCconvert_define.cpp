@@ -78,7 +78,7 @@ constexpr R::Actions kDefine = R::actionsOf(defineRow());
 // stand: at a ")" when close (it is then included), else at the line's end or at
 // a "//". Null where the tokens must be read (see DefineAction), and for a list
 // that does not close on the line.
-const unsigned char* defineText(const unsigned char* p, const unsigned char* end, bool close) {
+const unsigned char* defineText(const unsigned char* p, const unsigned char* end, bool close, R::Syntax s) {
   while (p < end) {
     switch (kDefine.at[*p]) {
       case kDefOne:
@@ -93,7 +93,7 @@ const unsigned char* defineText(const unsigned char* p, const unsigned char* end
         p += 2;
         break;
       case kDefQuote: {
-        size_t n = R::literalBytes(p, end);
+        size_t n = R::literalBytes(p, end, s);
         if (n == 0) return nullptr;
         p += n;
         break;
@@ -139,10 +139,11 @@ bool TCconvert::rawDefine(const unsigned char* word) {
   if (!(cond_.word & CondActive) || word == end || !TCstring::isBlank(*word)) return false;
   const unsigned char* name = skipBlankRun(word, end);
   if (name == end || !TCstring::isIdentifierStart(*name)) return false;
-  const unsigned char* after = R::nameEnd(name, end);
+  R::Syntax s = src_.syntax();
+  const unsigned char* after = R::nameEnd(name, end, s);
   const unsigned char* q = after;
   if (q < end && *q == '(') {
-    q = defineText(q + 1, end, true);
+    q = defineText(q + 1, end, true, s);
     if (!q) return false;
   }
   const unsigned char* from = q;
@@ -150,7 +151,7 @@ bool TCconvert::rawDefine(const unsigned char* word) {
   if (q < end) {
     if (!TCstring::isBlank(*q)) return false;
     from = skipBlankRun(q, end);
-    to = defineText(from, end, false);
+    to = defineText(from, end, false, s);
     // A backslash last would continue the value on the next line.
     if (!to || (to != from && to[-1] == '\\')) return false;
     while (to - from > 1 && TCstring::isBlank(to[-1])) --to;

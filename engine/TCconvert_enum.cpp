@@ -21,8 +21,38 @@ struct TCconvert::EnumBlock {
   uint64_t replaced = 0;  // codes of the values that replaced names, in this block
 };
 
-bool TCconvert::enumBlock() {
-  if (!enumSkipTo("{")) return false;
+bool TCconvert::enumBlock() { return enumSkipTo("{") && enumBody(); }
+
+// The text after "enum" is read ahead with the lines it ends held by the sink: it
+// goes out as the token loop would have written it when a name follows, and is
+// dropped with the word when the block it starts is a constant block.
+bool TCconvert::enumStart(bool* javaEnum) {
+  size_t size = out_.size();
+  int pendingLine = out_.pendingLine();
+  out_.hold();
+  out_.emit(token_);
+  for (;;) {
+    const TCstring& t = nextToken();
+    int k = t.charClass(0);
+    if (t.length() == 0 || (k != TCstring::CharBlank && k != TCstring::CharControl)) break;
+    if (t.at(0) == '\n') {
+      out_.endLine(src_.marker() ? Break::Marker : Break::Text);
+    } else {
+      out_.emit(t);
+    }
+  }
+  *javaEnum = TCstring::isIdentifierStart(token_.at(0));
+  if (*javaEnum) {
+    out_.release();
+    return true;
+  }
+  out_.dropHeld(size, pendingLine);
+  if (!token_.is("{") && !enumSkipTo("{")) return false;
+  return enumBody();
+}
+
+// The constants of a block whose "{" has been read, up to the ";" after its "}".
+bool TCconvert::enumBody() {
   EnumBlock block;
   TCstring token;
   for (;;) {

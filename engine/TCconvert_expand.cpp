@@ -85,7 +85,7 @@ bool TCconvert::emitPlainExpansion(const TCdefEntry* entry, int next, bool count
   const TCdefExpansion* x = plainExpansion(entry, 0);
   if (!x) return false;
   if (!guard().fits(x->expansions, x->codes)) return false;
-  if (x->lastStart != 0 && R::joins(x->lastStart, next)) return false;
+  if (x->lastStart != 0 && R::joins(x->lastStart, next, src_.syntax())) return false;
   guard().add(x->expansions, x->codes);
   out_.begin();
   out_.append(x->bytes);
@@ -113,20 +113,21 @@ void appendNarrow(const char16_t* p, uint32_t n, std::string* out) {
 // value is codes, or bytes that decode to its codes exactly (every lead byte with
 // its trail byte): a run of double-byte characters is then one token of pairs.
 template <typename Code>
-uint32_t plainTokenEnd(const Code* p, uint32_t i, uint32_t n) {
+uint32_t plainTokenEnd(const Code* p, uint32_t i, uint32_t n, R::Syntax s) {
   uint32_t c = p[i], next = i + 1 < n ? p[i + 1] : 0;
   if (sizeof(Code) == 1 && TCstring::isLeadByte(static_cast<unsigned char>(c))) {
     while (i + 1 < n && TCstring::isLeadByte(static_cast<unsigned char>(p[i]))) i += 2;
     return i;
   }
-  if (TCstring::classOf(c) == TCstring::CharControl || c == '#' || c == '$' || c == '@') return 0;
+  if (TCstring::classOf(c) == TCstring::CharControl || c == '#' || c == '$') return 0;
+  if (c == '@' && s == R::kClassic) return 0;  // the modern "@" is a symbol
   if (R::opensComment(c, next)) return 0;
   if (c == '"' || c == '\'') {
-    const Code* close = R::literalClose(p + i + 1, p + n, c, true);
+    const Code* close = R::literalEnd(p + i, p + n, true, s);
     return close ? static_cast<uint32_t>(close - p) : 0;
   }
   if (R::closesComment(c, next)) return i + 2;
-  return static_cast<uint32_t>(R::tokenEnd(p, i, n));
+  return static_cast<uint32_t>(R::tokenEnd(p, i, n, s));
 }
 
 // Bytes that are each a code and a token of their own or part of a run of their
@@ -160,7 +161,7 @@ bool TCconvert::emitFlatValue(const TCdefEntry* entry, int next) {
   }
   i = 0;
   while (i < n) {
-    uint32_t end = plainTokenEnd(p, i, n);
+    uint32_t end = plainTokenEnd(p, i, n, src_.syntax());
     if (end == 0 || TCstring::isIdentifierStart(p[i])) return false;
     lastStart = TCstring::isLeadByte(p[i]) ? uint32_t(p[i]) << 8 | p[i + 1] : p[i];
     i = end;
@@ -170,7 +171,7 @@ bool TCconvert::emitFlatValue(const TCdefEntry* entry, int next) {
 
 bool TCconvert::emitFlatBytes(std::string_view bytes, uint32_t codes, uint32_t lastStart, int next) {
   if (!guard().fits(1, codes)) return false;
-  if (lastStart != 0 && R::joins(lastStart, next)) return false;
+  if (lastStart != 0 && R::joins(lastStart, next, src_.syntax())) return false;
   guard().add(1, codes);
   out_.appendBytes(bytes.data(), bytes.size());
   return true;
@@ -189,7 +190,7 @@ struct TCconvert::PlainBuild {
 // not, is never plain.
 const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_t depth) {
   std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
-  uint64_t mg = macros_->generation(), eg = enums_->generation();
+  uint64_t mg = macroStamp(), eg = enums_->generation();
   if (slot && slot->macroGeneration == mg && slot->enumGeneration == eg) {
     return slot->plain ? slot.get() : nullptr;
   }
@@ -197,6 +198,7 @@ const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_
   TCdefExpansion& x = *slot;
   x.macroGeneration = mg;
   x.enumGeneration = eg;
+  R::Syntax s = src_.syntax();
   x.plain = false;
   x.planned = false;
   x.bytes.clear();
@@ -208,7 +210,7 @@ const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_
   PlainBuild build;
   build.codes = n;
   while (i < n) {
-    uint32_t end = plainTokenEnd(p, i, n);
+    uint32_t end = plainTokenEnd(p, i, n, s);
     if (end == 0) return nullptr;
     int named = TCstring::isIdentifierStart(p[i]) ? plainName(p, i, end, n, depth, &build) : 0;
     if (named < 0) return nullptr;
@@ -239,7 +241,7 @@ int TCconvert::plainName(const char16_t* p, uint32_t i, uint32_t end, uint32_t n
   if (!d.isEnum && d.entry->hasParams()) return -1;
   const TCdefExpansion* nested = plainExpansion(d.entry, depth + 1);
   if (!nested) return -1;
-  if (nested->lastStart != 0 && end < n && R::joins(nested->lastStart, p[end])) return -1;
+  if (nested->lastStart != 0 && end < n && R::joins(nested->lastStart, p[end], src_.syntax())) return -1;
   build->bytes += nested->bytes;
   build->expansions += nested->expansions;
   build->codes += nested->codes;
@@ -332,7 +334,7 @@ bool TCconvert::collectRawArguments(int* depth) {
         }
         break;
       case R::kQuote: {
-        size_t n = R::literalBytes(p, end);
+        size_t n = R::literalBytes(p, end, src_.syntax());
         if (n == 0) return endRawArguments(from, p);
         next = p + n;
         break;
@@ -416,11 +418,12 @@ const char* TCconvert::argumentFault(const TCdefExpansion& params, uint32_t n) {
 // of that name gives.
 const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
   TCdefExpansion& x = paramsOf(entry);
-  uint64_t mg = macros_->generation(), eg = enums_->generation();
+  uint64_t mg = macroStamp(), eg = enums_->generation();
   if (x.macroGeneration == mg && x.enumGeneration == eg && x.planned) return &x;
   if (x.macroGeneration != mg || x.enumGeneration != eg) x.plain = false;
   x.macroGeneration = mg;
   x.enumGeneration = eg;
+  R::Syntax s = src_.syntax();
   x.segments.clear();
   std::u16string scratch;
   std::u16string_view value = entry->codes(TCdefEntry::kValue, &scratch);
@@ -433,7 +436,7 @@ const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
       continue;
     }
     uint32_t begin = i;
-    i = static_cast<uint32_t>(R::tokenEnd(p, i, n));
+    i = static_cast<uint32_t>(R::tokenEnd(p, i, n, s));
     std::u16string_view word(p + begin, i - begin);
     size_t arg = bound;
     for (size_t k = bound; k-- > 0;) {
@@ -546,7 +549,7 @@ void TCconvert::substitute(std::u16string_view value, TCstring* result, uint64_t
       result->append(value.substr(begin, i - begin));
       continue;
     }
-    i = static_cast<uint32_t>(R::tokenEnd(p, i, length));
+    i = static_cast<uint32_t>(R::tokenEnd(p, i, length, src_.syntax()));
     const TCstring* bound = boundArgument(std::u16string_view(p + begin, i - begin));
     if (bound) {
       result->append(bound);

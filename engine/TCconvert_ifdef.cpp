@@ -42,10 +42,10 @@ namespace {
 
 // The end of the name at p, or null when no name starts there or a byte decoding
 // drops follows it (the codes around that byte would meet).
-const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end) {
+const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end, TCbyteRules::Syntax s) {
   // Names are ASCII: no byte from 0x80 on starts or continues one.
   if (p == end || !TCstring::isIdentifierStart(*p)) return nullptr;
-  p = TCbyteRules::nameEnd(p, end);
+  p = TCbyteRules::nameEnd(p, end, s);
   return p < end && TCstring::isDroppedByte(*p) ? nullptr : p;
 }
 
@@ -59,7 +59,8 @@ const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end) {
 bool TCconvert::rawDirective() {
   const unsigned char* front = src_.raw();
   const unsigned char* end = src_.rawEnd();
-  const unsigned char* q = nameEnd(front, end);
+  TCbyteRules::Syntax s = src_.syntax();
+  const unsigned char* q = nameEnd(front, end, s);
   if (!q) return false;
   std::string_view word(reinterpret_cast<const char*>(front), static_cast<size_t>(q - front));
   if (word == "define") return rawDefine(q);
@@ -69,7 +70,7 @@ bool TCconvert::rawDirective() {
     const unsigned char* name = q;
     while (name < end && TCstring::isBlank(*name)) ++name;
     if (name == q || name == end || TCstring::isDroppedByte(*name)) return false;
-    q = nameEnd(name, end);
+    q = nameEnd(name, end, s);
     if (!q) return false;
     bool defined = macros_->entryAscii(reinterpret_cast<const char*>(name), static_cast<size_t>(q - name));
     cond_.word = ifdefWord(word == "ifdef", defined);

@@ -97,5 +97,9 @@ bool TCconvert::includeDirective() {
   nested.src_.setFastPaths(src_.fastPaths());
   nested.depth_ = depth_ + 1;
   nested.totals_ = totals_;
-  return nested.run();
+  nested.src_.setSyntax(src_.syntax());
+  bool converted = nested.run();
+  // A "#pragma modern" in the file holds for the rest of the run.
+  src_.setSyntax(nested.src_.syntax());
+  return converted;
 }

@@ -7,6 +7,7 @@
 // anything the tokenizer must decide and leaves the bytes there.
 #include "engine/TCconvert.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "engine/TCbyteRules.h"
@@ -40,16 +41,37 @@ constexpr R::Row rawRow() {
   return r;
 }
 
-constexpr R::Actions kRaw = R::actionsOf(rawRow());
+constexpr R::SyntaxActions kRaw = R::syntaxActionsOf(rawRow());
 
 // Bytes that decoding drops: the codes around one meet, so a name or a "/" or "*"
 // before one is left to the tokenizer.
 bool isDropped(unsigned char b) { return TCstring::isDroppedByte(b); }
 
+// After the "$" bytes from p: a line ends in a 0, so no bound is needed.
+const unsigned char* dollarsEnd(const unsigned char* p) {
+  while (*p == '$') ++p;
+  return p;
+}
+
+// Where the plain-text scan of the modern syntax that began at from goes on at p,
+// a byte it stops at: after the "$" bytes there when they go on a run of digits
+// (a name or a run of double-byte characters takes them itself); at p itself,
+// which stops it; or at the digit before p when what follows it is a byte that
+// decoding drops, whose codes may still join the run (the digit is then left to
+// the tokenizer, which decodes them). A digit is never a trail byte, and a run
+// begun before the scan would have been cut with the "$" by the tokenizer.
+const unsigned char* modernStop(const unsigned char* from, const unsigned char* p) {
+  if (p == from || p[-1] < '0' || p[-1] > '9') return p;
+  const unsigned char* next = dollarsEnd(p);
+  if (isDropped(*next)) return p - 1;
+  return next;
+}
+
 // What skipping raw bytes (comment text, inactive sections) does at a byte. Only
 // "/", "*", quotes and, in an inactive section, "#" can change what comes next; all
 // lie below 0x40, so none is ever a trail byte. A lead byte takes the next byte
-// whatever it is, as decoding does.
+// whatever it is, as decoding does. In a block comment of the modern syntax only
+// "*" can: nothing else inside it means anything.
 enum SkipAction : unsigned char { kSkipOne, kSkipLead, kSkipStop, kSkipSlash, kSkipStar, kSkipQuote, kSkipHash };
 
 constexpr R::Row skipRow() {
@@ -64,7 +86,19 @@ constexpr R::Row skipRow() {
   return r;
 }
 
+constexpr R::Row modernCommentRow() {
+  R::Row r{};
+  r.fill(kSkipOne);
+  r[R::kLead] = kSkipLead;
+  r[R::kDropped] = kSkipStop;
+  r[R::kStar] = kSkipStar;
+  return r;
+}
+
+// The classic table; the modern ones for inactive sections and block comments.
 constexpr R::Actions kSkip = R::actionsOf(skipRow());
+constexpr R::Actions kSkipModern = R::actionsOf(skipRow(), R::kModern);
+constexpr R::Actions kSkipModernComment = R::actionsOf(modernCommentRow(), R::kModern);
 
 // The first byte from p, in a taken line, that is not a blank: eight bytes a step,
 // which the line's ending 0 and the readable bytes after it allow. Most lines
@@ -85,23 +119,27 @@ const unsigned char* skipBlanks(const unsigned char* p) {
 }
 
 // The bytes of one line from p that skipRaw drops (see there): where it stops,
-// end when the line is used up. depth as in skipRaw.
+// end when the line is used up. depth as in skipRaw; S the syntax read, kTable
+// its table for what is skipped (by its address: a pointer held in a register
+// would cost the four-byte step an instruction).
+template <R::Syntax S, const R::Actions& kTable>
 const unsigned char* skipBytes(const unsigned char* p, const unsigned char* end, uint32_t* depth) {
+  const unsigned char (&at)[256] = kTable.at;
   if (*p == ' ') p = skipBlanks(p);
   while (p < end) {
     // Most bytes are passed over: four at a time where four are left.
-    while (end - p >= 4 && !(kSkip.at[p[0]] | kSkip.at[p[1]] | kSkip.at[p[2]] | kSkip.at[p[3]])) p += 4;
-    while (p < end && kSkip.at[*p] == kSkipOne) ++p;
+    while (end - p >= 4 && !(at[p[0]] | at[p[1]] | at[p[2]] | at[p[3]])) p += 4;
+    while (p < end && at[*p] == kSkipOne) ++p;
     if (p == end) break;
     const unsigned char* next = p + 1;
-    switch (kSkip.at[*p]) {
+    switch (at[*p]) {
       case kSkipOne:
         break;
       case kSkipLead:
         // Text in Japanese is runs of double-byte characters: the run is passed
         // here, each lead byte taking the byte after it.
         if (next < end) ++next;
-        while (end - next >= 2 && kSkip.at[*next] == kSkipLead) next += 2;
+        while (end - next >= 2 && at[*next] == kSkipLead) next += 2;
         break;
       case kSkipStop:
         return p;
@@ -129,7 +167,7 @@ const unsigned char* skipBytes(const unsigned char* p, const unsigned char* end,
         }
         break;
       case kSkipQuote: {
-        size_t n = R::literalBytes(p, end);
+        size_t n = R::literalBytes<S>(p, end);
         if (n == 0) return p;
         next = p + n;
         break;
@@ -162,7 +200,7 @@ bool TCconvert::scanRaw(Scan* scanned) {
     *scanned = Scan::CommentOpen;
     return true;
   }
-  q = R::asciiTokenEnd(p, end);
+  q = R::asciiTokenEnd(p, end, src_.syntax());
   if (!q || (q < end && isDropped(*q))) return false;
   if (q == p + 1) {
     token_.append(uint32_t(b));  // most often "#" or a symbol
@@ -181,10 +219,14 @@ bool TCconvert::scanRaw(Scan* scanned) {
 // does not close on the line and before a byte decoding would drop, which joins
 // the codes around it; the tokenizer goes on from there. Lines used up on the way
 // are left behind for the next.
+template <R::Syntax S>
 void TCconvert::skipRaw(uint32_t* depth) {
   for (;;) {
     const unsigned char* from = src_.raw();
-    const unsigned char* p = skipBytes(from, src_.rawEnd(), depth);
+    const unsigned char* end = src_.rawEnd();
+    const unsigned char* p = S == R::kClassic ? skipBytes<S, kSkip>(from, end, depth)
+                             : depth          ? skipBytes<S, kSkipModernComment>(from, end, depth)
+                                              : skipBytes<S, kSkipModern>(from, end, depth);
     // Every token here started in source text.
     if (p != src_.rawEnd() || (depth && *depth == 0)) {
       src_.passRaw(p);
@@ -224,6 +266,7 @@ struct TCconvert::RawScan {
 // their line go to the output as the bytes they were read as, which is what
 // decoding and encoding them again would give, since the scan stops at every byte
 // that decoding drops. A line comment ends the line here as in the tokenizer.
+template <R::Syntax S>
 void TCconvert::emitRawPlainText(Definition* stop) {
   RawScan scan;
   for (;;) {
@@ -234,10 +277,11 @@ void TCconvert::emitRawPlainText(Definition* stop) {
     scan.p = src_.raw();
     scan.end = src_.rawEnd();
     RawStop stopped;
-    while ((stopped = scanRawPlain(&scan)) == RawStop::Name && rawName(&scan)) {
+    while ((stopped = scanRawPlain<S>(&scan)) == RawStop::Name && rawName<S>(&scan)) {
     }
-    if (stopped == RawStop::Token && R::kindOf(*scan.p) == R::kMarker && rawRename(scan.p)) continue;
+    if (stopped == RawStop::Token && R::kindOf(*scan.p, S) == R::kMarker && rawRename(scan.p)) continue;
     if (stopped == RawStop::Token && *scan.p == '#' && rawHash(scan.p)) {
+      assert(src_.syntax() == S && "no directive read from the bytes changes the syntax");
       // The scan goes on after the directive, in an active section, while there
       // are bytes; else the token loop takes the next line.
       if (!(cond_.word & CondActive) || !src_.hasRaw()) return;
@@ -251,9 +295,13 @@ void TCconvert::emitRawPlainText(Definition* stop) {
 // Scans plain text from scan->p to the first stop, leaving scan->p there. A taken
 // line ends in a 0 byte, which no plain run or name goes on over, and the bytes
 // after it are readable: the loops need no bound.
+template <R::Syntax S>
 JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
   const unsigned char* p = scan->p;
   const unsigned char* end = scan->end;
+  // The table of the syntax, by its address: a pointer held in a register would
+  // cost the four-byte step an instruction.
+  constexpr const R::Actions& kAt = kRaw[S];
   auto stopAt = [&](RawStop stop) {
     scan->p = p;
     return stop;
@@ -262,20 +310,34 @@ JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
   while (p < end) {
     // The common case, four bytes at a time: a step that would reach past the
     // line holds the 0 that stops it.
-    while (!(kRaw.at[p[0]] | kRaw.at[p[1]] | kRaw.at[p[2]] | kRaw.at[p[3]])) p += 4;
-    while (kRaw.at[*p] == kRawPlain) ++p;
+    while (!(kAt.at[p[0]] | kAt.at[p[1]] | kAt.at[p[2]] | kAt.at[p[3]])) p += 4;
+    while (kAt.at[*p] == kRawPlain) ++p;
     if (p == end) break;
     const unsigned char* next = p + 1;
-    switch (kRaw.at[*p]) {
+    switch (kAt.at[*p]) {
       case kRawStop:
-        return stopAt(RawStop::Token);
+        if (S == R::kClassic) return stopAt(RawStop::Token);
+        next = modernStop(scan->p, p);
+        if (next == p) return stopAt(RawStop::Token);
+        if (next < p) {
+          p = next;
+          return stopAt(RawStop::Token);
+        }
+        break;
       case kRawPlain:
         break;
       case kRawLead:
         if (next < end) ++next;
+        if (S == R::kModern) {
+          // A run of double-byte characters takes the "$" after it; before a
+          // byte decoding drops, the character is left to the tokenizer with
+          // what decoding joins to it.
+          next = dollarsEnd(next);
+          if (isDropped(*next)) return stopAt(RawStop::Token);
+        }
         break;
       case kRawIdent: {
-        next = R::nameEnd(p);
+        next = R::nameEnd(p, S);
         const char* name = reinterpret_cast<const char*>(p);
         size_t n = static_cast<size_t>(next - p);
         if (isDropped(*next) || (n == 4 && std::memcmp(name, "enum", 4) == 0)) return stopAt(RawStop::Token);
@@ -287,7 +349,7 @@ JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
         return stopAt(RawStop::Name);
       }
       case kRawQuote: {
-        size_t n = R::literalBytes(p, end);
+        size_t n = R::literalBytes<S>(p, end);
         if (n == 0) return stopAt(RawStop::Token);
         next = p + n;
         break;
@@ -314,6 +376,7 @@ JMOLD_STEP TCconvert::RawStop TCconvert::scanRawPlain(RawScan* scan) const {
 // made), is expanded here when it is closed. The name is a source token: what was
 // read before it goes out, and the run of expansions starts afresh, as reading
 // the name would do.
+template <R::Syntax S>
 JMOLD_STEP bool TCconvert::rawName(RawScan* scan) {
   const TCdefEntry* e = scan->name.entry;
   bool plainName = scan->name.isEnum || !e->hasParams();
@@ -325,7 +388,7 @@ JMOLD_STEP bool TCconvert::rawName(RawScan* scan) {
     int next = scan->next < scan->end ? src_.rawCodeAt(scan->next) : '\n';
     if (!emitPlainExpansion(e, next, false)) return false;
     src_.setRaw(scan->next);
-  } else if (!emitClosedCall(e, scan->next)) {
+  } else if (!emitClosedCall<S>(e, scan->next)) {
     return false;
   }
   scan->p = src_.raw();  // a call moves the bytes on behind itself
@@ -388,3 +451,8 @@ JMOLD_STEP bool TCconvert::endRawLine(bool usedUp, const unsigned char* p) {
   out_.endLine(Break::Marker);
   return true;
 }
+
+template void TCconvert::emitRawPlainText<R::kClassic>(Definition*);
+template void TCconvert::emitRawPlainText<R::kModern>(Definition*);
+template void TCconvert::skipRaw<R::kClassic>(uint32_t*);
+template void TCconvert::skipRaw<R::kModern>(uint32_t*);

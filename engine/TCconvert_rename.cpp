@@ -75,11 +75,12 @@ bool TCconvert::rawRename(const unsigned char* marker) {
   const unsigned char* end = src_.rawEnd();
   const unsigned char* name = marker + 1;
   if (name == end || !TCstring::isIdentifierStart(*name)) return false;
-  const unsigned char* q = R::nameEnd(name, end);
+  R::Syntax s = src_.syntax();
+  const unsigned char* q = R::nameEnd(name, end, s);
   const unsigned char* t = q;
   while (t < end && (R::kindOf(*t) == R::kBlank || R::kindOf(*t) == R::kControl)) ++t;
   if (t == end || *t >= 0x80 || R::opensComment(t[0], t[1])) return false;
-  const unsigned char* after = R::asciiTokenEnd(t, end);
+  const unsigned char* after = R::asciiTokenEnd(t, end, s);
   if (!after || (after < end && TCstring::isDroppedByte(*after))) return false;
   TCrenameTable* table = *t == '(' ? funcRenames_ : varRenames_;
   std::string_view newName =
@@ -122,6 +123,10 @@ void TCconvert::noteBreaks(const TCstring& t) {
     out_.note(Break::Marker);
     return;
   }
+  if (src_.literalLines() != 0 && isTextBlock(t)) {
+    out_.noteLines(t, src_.literalLines());
+    return;
+  }
   Break kind = TClineSink::breakOf(t);
   for (uint32_t i = 0; i < t.length(); ++i) {
     if (t.at(i) == '\n') out_.note(kind);
@@ -135,12 +140,17 @@ int TCconvert::reservePragma(int kind) {
     const TCstring& t = nextToken();
     if (t.length() == 0 || t.at(0) == '\n') return 1;
     if (!TCstring::isIdentifierStart(t.at(0))) continue;
-    if ((kind != 2 && funcRenames_->isUsedFixedName(&t)) ||
-        (kind != 1 && varRenames_->isUsedFixedName(&t))) {
-      std::printf(kMsgReservedName, src_.input()->name(), src_.lineNumber(), t.narrow());
-      return 0;
-    }
-    if (kind != 2) funcRenames_->reserve(&t);
-    if (kind != 1) varRenames_->reserve(&t);
+    if (!reserveName(kind, t)) return 0;
   }
+}
+
+bool TCconvert::reserveName(int kind, const TCstring& name) {
+  if ((kind != 2 && funcRenames_->isUsedFixedName(&name)) ||
+      (kind != 1 && varRenames_->isUsedFixedName(&name))) {
+    std::printf(kMsgReservedName, src_.input()->name(), src_.lineNumber(), name.narrow());
+    return false;
+  }
+  if (kind != 2) funcRenames_->reserve(&name);
+  if (kind != 1) varRenames_->reserve(&name);
+  return true;
 }

@@ -2,8 +2,9 @@
 // of the current line into tokens, takes the next source line when the line is
 // used up (announced by the "\n" marker) and removes comments; the raw path
 // (TCconvert_raw.cpp) gives the same tokens from undecoded bytes where it can. A
-// block comment is skipped by tokenizing its body, so quotes inside it open
-// literals and a nested "/*" needs its own "*/".
+// block comment of the classic syntax is skipped by tokenizing its body, so quotes
+// inside it open literals and a nested "/*" needs its own "*/"; one of the modern
+// syntax ends at the first "*/".
 #include "engine/TCconvert.h"
 
 #include <cstring>
@@ -39,19 +40,25 @@ constexpr R::Row plainRow(bool inArguments) {
   return r;
 }
 
-constexpr R::Actions kPlain[2] = {R::actionsOf(plainRow(false)), R::actionsOf(plainRow(true))};
+// By whether the scan is in arguments, then by the syntax.
+constexpr R::SyntaxActions kPlain[2] = {R::syntaxActionsOf(plainRow(false)), R::syntaxActionsOf(plainRow(true))};
 
 }  // namespace
 
 bool TCconvert::mayJoinRaw() const {
   const char16_t* p = src_.codes().data();
   uint32_t length = src_.codes().length(), c = p[0];
-  // A literal must close in front of the raw bytes, its escapes too.
-  if (c == '"' || c == '\'') return !R::literalClose(p + 1, p + length, c, false);
+  R::Syntax s = src_.syntax();
+  if (c == '"' || c == '\'') {
+    // A literal must close in front of the raw bytes, its escapes too, and one
+    // that ends there may open a text block with a quote behind it.
+    const char16_t* close = R::literalEnd(p, p + length, false, s);
+    return !close || (close == p + length && tokenGoesOn(c));
+  }
   if (c == '/' || c == '*') return length == 1 && tokenGoesOn(c);
   // A name or a run reaches the end only when the last code could belong to it.
-  if (!R::goesOn(c, p[length - 1])) return false;
-  return R::tokenEnd(p, 0, length) == length && tokenGoesOn(c);
+  if (!R::goesOn(c, p[length - 1], s)) return false;
+  return R::tokenEnd(p, 0, length, s) == length && tokenGoesOn(c);
 }
 
 const TCstring& TCconvert::nextToken() {
@@ -61,9 +68,40 @@ const TCstring& TCconvert::nextToken() {
   // run on every expansion and never stop.
   bool fromSource = src_.atSource();
   Scan s;
-  while ((s = scan()) == Scan::CommentOpen) skipComment();
+  while ((s = scan()) == Scan::CommentOpen) {
+    if (src_.modern()) {
+      skipModernComment();
+    } else {
+      skipComment();
+    }
+  }
   src_.settle(fromSource && s != Scan::End);
   return token_;
+}
+
+// A block comment of the modern syntax ends at the first "*/": quotes, "//" and
+// "/*" inside it are text. Its body is not cut into tokens; the guard sees it as
+// read text (TCsourceCursor::dropText), and the lines taken meanwhile give no
+// marker. Open at the end of the input, it ends there.
+void TCconvert::skipModernComment() {
+  for (;;) {
+    if (src_.codes().length() == 0 && src_.hasRaw()) {
+      uint32_t depth = 1;
+      skipRaw<R::kModern>(&depth);
+      if (depth == 0) return;
+    }
+    // What the bytes left undecided (or codes in front of them) is read as codes.
+    src_.materialize();
+    const char16_t* p = src_.codes().data();
+    uint32_t n = src_.codes().length(), i = 0;
+    while (i + 1 < n && !R::closesComment(p[i], p[i + 1])) ++i;
+    if (i + 1 < n) {
+      src_.dropText(i + 2);
+      return;
+    }
+    src_.dropText(n);
+    if (!src_.takeLine()) return;
+  }
 }
 
 // Reads tokens until the "*/" that closes the comment just opened, counting the
@@ -74,7 +112,7 @@ void TCconvert::skipComment() {
   while (depth > 0) {
     if (src_.fastPaths()) {
       for (;;) {
-        if (src_.codes().length() == 0 && src_.hasRaw()) skipRaw(&depth);
+        if (src_.codes().length() == 0 && src_.hasRaw()) skipRaw<R::kClassic>(&depth);
         if (depth == 0 || src_.codes().length() != 0 || src_.hasRaw()) break;
         // The line is used up inside the comment: the next one is taken, and
         // its marker dropped, without cutting the marker token.
@@ -151,7 +189,7 @@ TCconvert::Scan TCconvert::scan() {
       readLiteral();
       return Scan::Token;
     }
-    uint32_t n = static_cast<uint32_t>(R::tokenEnd(src_.codes().data(), 0, src_.codes().length()));
+    uint32_t n = static_cast<uint32_t>(R::tokenEnd(src_.codes().data(), 0, src_.codes().length(), src_.syntax()));
     token_.appendSlice(src_.codes(), 0, n);
     src_.codes().dropFront(n);
     return Scan::Token;
@@ -159,27 +197,40 @@ TCconvert::Scan TCconvert::scan() {
 }
 
 // From the opening quote to the next unescaped quote of the same kind, over line
-// ends if need be (each taken line adds a line feed but no marker). Only a
-// backslash before a quote escapes: "C:\\" does not close.
+// ends if need be (each taken line adds a line feed but no marker). In the classic
+// syntax only a backslash before a quote escapes: "C:\\" does not close. In the
+// modern one any backslash escapes, and three double quotes open a text block,
+// which ends at the next three that are not escaped. The lines taken are noted
+// (TCsourceCursor::literalLines), so that a text block's lines can be tagged with
+// their own numbers.
 void TCconvert::readLiteral() {
+  R::Syntax s = src_.syntax();
   uint32_t quote = src_.codes().at(0);
-  uint32_t from = 1;  // where the closing quote may be: after the opening one, then
-                      // anywhere on each line taken
+  const char16_t* front = src_.codes().data();
+  bool textBlock = R::opensTextBlock(front, front + src_.codes().length(), s);
+  uint32_t from = textBlock ? 3 : 1;  // where the closing quote may be: after the
+                                      // opening one, then anywhere on each line taken
+  int lines = 0;
   for (;;) {
     const char16_t* p = src_.codes().data();
-    const char16_t* close = R::literalClose(p + from, p + src_.codes().length(), quote, false);
+    const char16_t* end = p + src_.codes().length();
+    const char16_t* close = textBlock    ? R::textBlockClose(p + from, end, false)
+                            : s == R::kModern ? R::literalClose<R::kModern>(p + from, end, quote, false)
+                                              : R::literalClose<R::kClassic>(p + from, end, quote, false);
     if (close) {
       uint32_t n = static_cast<uint32_t>(close - p);
       token_.appendSlice(src_.codes(), 0, n);
       src_.codes().dropFront(n);
-      return;
+      break;
     }
     token_.appendSlice(src_.codes(), 0, src_.codes().length());
     src_.codes().dropFront(src_.codes().length());
-    if (!src_.takeLine(false)) return;
+    if (!src_.takeLine(false)) break;
+    ++lines;
     token_.append(uint32_t('\n'));
     from = 0;
   }
+  src_.setLiteralLines(lines);
 }
 
 // Measures the plain text at the front of the current line: tokens the caller
@@ -189,7 +240,8 @@ void TCconvert::readLiteral() {
 // a control code, "enum" or a name to expand. Returns the codes measured and sets
 // *last to where the last of those tokens starts.
 uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop) const {
-  const unsigned char* action = kPlain[inArguments ? 1 : 0].at;
+  R::Syntax s = src_.syntax();
+  const unsigned char* action = kPlain[inArguments ? 1 : 0][s].at;
   const char16_t* p = src_.codes().data();
   uint32_t length = src_.codes().length(), i = 0;
   bool lookUp = !inArguments && (!macros_->empty() || !enums_->empty());
@@ -199,13 +251,13 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
     uint32_t c = p[i];
     uint32_t end = i + 1;
     if (c > 0xFF) {
-      end = static_cast<uint32_t>(R::tokenEnd(p, i, length));
+      end = static_cast<uint32_t>(R::tokenEnd(p, i, length, s));
     } else {
       switch (action[c]) {
         case kStop:
           return i;
         case kIdent: {
-          end = static_cast<uint32_t>(R::tokenEnd(p, i, length));
+          end = static_cast<uint32_t>(R::tokenEnd(p, i, length, s));
           if (end == length && straddles && tokenGoesOn(c)) return i;
           if (inArguments) break;
           std::u16string_view name(p + i, end - i);
@@ -226,7 +278,7 @@ uint32_t TCconvert::scanPlain(bool inArguments, uint32_t* last, Definition* stop
           if (end < length && R::closesComment(c, p[end])) ++end;  // the "*/" token
           break;
         case kRun:
-          end = static_cast<uint32_t>(R::tokenEnd(p, i, length));
+          end = static_cast<uint32_t>(R::tokenEnd(p, i, length, s));
           break;
         default:
           break;

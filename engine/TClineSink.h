@@ -7,6 +7,7 @@
 #define JMOLD_ENGINE_TCLINESINK_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,15 @@ class TClineSink {
     Literal,  // inside a literal continued over lines: the line just finished
     Text,     // read from the current line (replacement text): where the output
               // line began, so every line of a multi-line macro names its use
+    Source,   // a source line inside a token (a text block): the number noted
   };
 
   // Writes to output and tag (borrowed); the line counter and the file name come
   // from src (borrowed).
-  TClineSink(TCoutText* output, TCoutText* tag, const TCsourceCursor* src)
-      : output_(output), tag_(tag), src_(src) {}
+  TClineSink(TCoutText* output, TCoutText* tag, const TCsourceCursor* src);
+  ~TClineSink();
+  TClineSink(const TClineSink&) = delete;
+  TClineSink& operator=(const TClineSink&) = delete;
 
   TCoutText* output() const { return output_; }
   TCoutText* tag() const { return tag_; }
@@ -74,7 +78,18 @@ class TClineSink {
   // emit() for text whose line feeds are of the kinds noted, in order.
   void emitNoted(const TCstring& text);
   void clearNoted() { noted_.clear(); }
-  void note(Break kind) { noted_.push_back(kind); }
+  void note(Break kind) { noted_.push_back({kind, 0}); }
+  // Notes the line feeds of a token read over `lines` source lines (a text
+  // block, see TCsourceCursor::literalLines): its last `lines` line feeds end
+  // those lines, each numbered as its own (the counter stands at the last); any
+  // before them came from replacement text and carry the line it began on.
+  void noteLines(const TCstring& token, int lines);
+  // emit() of such a token.
+  void emitLines(const TCstring& token, int lines) {
+    clearNoted();
+    noteLines(token, lines);
+    emitNoted(token);
+  }
   // Completes the lines ended by the line feeds appended from offset from on, all
   // of one kind.
   void completeLines(size_t from, Break kind) { completeLines(from, kind, nullptr); }
@@ -87,6 +102,17 @@ class TClineSink {
     appendTagLine(numberOf(Break::End));
     pendingLine_ = src_->lineNumber();
   }
+  // Holds the lines completed from now on instead of writing them, for a reader
+  // that reads ahead before it knows whether the text goes out at all (a modern
+  // "enum", which may start a constant block). release() writes them as they
+  // would have been written; dropHeld() forgets them and everything appended
+  // since the pending output held size bytes (size() then) and began on
+  // pendingLine (pendingLine() then).
+  // The lines held go to texts of their own meanwhile, so that writing a line
+  // costs what it always does.
+  void hold();
+  void release();
+  void dropHeld(size_t size, int pendingLine);
   // The last line went out with the input's end already (a whole line at the end).
   void setEndWritten() { endWritten_ = true; }
   // Ends the last output line at the end of the input, unless it went out already.
@@ -95,8 +121,13 @@ class TClineSink {
   }
 
  private:
+  // A line feed's kind, and its number when the kind is Source.
+  struct Note {
+    Break kind;
+    int number;
+  };
   void appendPending(const TCstring& text);
-  void completeLines(size_t from, Break kind, const std::vector<Break>* kinds);
+  void completeLines(size_t from, Break kind, const std::vector<Note>* kinds);
   // The tag line of an output line from line n of this text. Most number the
   // line after the last one: its digits are counted up in place.
   void appendTagLine(int n) {
@@ -133,7 +164,10 @@ class TClineSink {
   int tagNumber_ = -1;
   int pendingLine_ = 0;  // the line counter when the pending output's first code came
   bool endWritten_ = false;
-  std::vector<Break> noted_;
+  std::vector<Note> noted_;
+  // While lines are held: the texts they go to, and the sink's own.
+  struct Held;
+  std::unique_ptr<Held> held_;
 };
 
 #endif  // JMOLD_ENGINE_TCLINESINK_H

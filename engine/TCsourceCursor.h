@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/TCbyteRules.h"
 #include "engine/TCexpansionGuard.h"
 #include "text/TCobjText.h"
 #include "text/TCstring.h"
@@ -32,6 +33,11 @@ class TCsourceCursor {
   // off, every line is decoded when taken and every token cut from codes.
   bool fastPaths() const { return fastPaths_; }
   void setFastPaths(bool on) { fastPaths_ = on; }
+  // The syntax the text is read in; a run turns the modern one on (-j, #pragma
+  // modern) and never off.
+  TCbyteRules::Syntax syntax() const { return syntax_; }
+  bool modern() const { return syntax_ == TCbyteRules::kModern; }
+  void setSyntax(TCbyteRules::Syntax s) { syntax_ = s; }
 
   // The codes in front of the raw bytes. Expansion puts its replacement in front
   // of them.
@@ -105,6 +111,20 @@ class TCsourceCursor {
     if (codes_.length() < srcLen_) srcLen_ = codes_.length();
   }
 
+  // Drops n codes read as one piece of text (the body of a modern block comment,
+  // which is not cut into tokens): the run of expansions starts afresh when any
+  // of them is source text, as when a token starts in it.
+  void dropText(uint32_t n) {
+    uint32_t front = codes_.length() > srcLen_ ? codes_.length() - srcLen_ : 0;
+    if (n > front) guard_.restart();
+    codes_.dropFront(n);
+    if (codes_.length() < srcLen_) srcLen_ = codes_.length();
+  }
+  // The source lines the last literal read went over: the lines taken inside it,
+  // whose ends are the last line feeds of its token.
+  int literalLines() const { return literalLines_; }
+  void setLiteralLines(int n) { literalLines_ = n; }
+
   // Whether the last token read is the marker of a new source line.
   bool marker() const { return marker_; }
   void setMarker(bool on) { marker_ = on; }
@@ -133,8 +153,10 @@ class TCsourceCursor {
   // only the codes in front of them count (none of those are), and decoding the
   // bytes adds their codes.
   uint32_t srcLen_ = 0;
+  int literalLines_ = 0;
   bool marker_ = false;
   bool fastPaths_ = true;
+  TCbyteRules::Syntax syntax_ = TCbyteRules::kClassic;
 };
 
 #endif  // JMOLD_ENGINE_TCSOURCECURSOR_H
