@@ -30,9 +30,12 @@ const char kSwitchChars[] = "-";
 const char kBanner[] = "jmold ver.0.10.5 2005/11/03   By.\x82\xDB\x82\xB1\x82\xC8\n";
 const char kRule[] = "----------------------------------------\n";
 const char* const kUsage[] = {
-    " jmold [-h] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
+    " jmold [-h] [-j] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
     // "\t-h\t\tヘルプ表示\n"
     "\t-h\t\t\x83w\x83\x8B\x83v\x95\\\x8E\xA6\n",
+    // "\t-j\t\t現在のJava構文(注釈・enum型・テキストブロック)\n"
+    "\t-j\t\t\x8C\xBB\x8D\xDD\x82\xCC" "Java\x8D\\\x95\xB6(\x92\x8D\x8E\xDF\x81" "E" "enum\x8C^\x81" "E"
+    "\x83" "e\x83" "L\x83X\x83g\x83u\x83\x8D\x83" "b\x83N)\n",
     // "\t-d[name[=val]]\tマクロ定義(\"#define\"と同等)\n"
     "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
     // "\t-rname\t\t予約名(\"#pragma reserve\"と同等)\n"
@@ -154,6 +157,10 @@ TCdriver::Scan TCdriver::scanGroup(const char* arg) {
       case '?':
         printUsage();
         return Scan::Help;
+      case 'j':
+        // Takes nothing: the letters after it go on with the group.
+        modern_ = true;
+        break;
       case 'd':
       case 'D':
         TCrunSetup::define(p + 1, macros_);
@@ -220,6 +227,8 @@ bool TCdriver::checkOutputPaths() const {
 // -r names are reserved first, as at the top of the input; the names file then
 // fixes every marked name of the program, so nothing is generated.
 int TCdriver::prepareNames(TCrenameTable* functions, TCrenameTable* variables) const {
+  // "_" is a keyword from Java 9 on, which the modern syntax never generates.
+  if (modern_) TCrunSetup::reserve("_", functions, variables);
   for (const char* text : reserved_) TCrunSetup::reserve(text, functions, variables);
   if (!namesFile_) return 1;
   long badLine = 0;
@@ -277,6 +286,7 @@ int TCdriver::convertAndSave() {
     TCconvert convert(&input, &output, &tag, macros_, &enums, &functions, &variables);
     convert.setLoader(&loader);
     convert.stopWhen(&writeFailed);
+    if (modern_) convert.setSyntax(TCbyteRules::kModern);
     converted = convert.run();
   }
   // A source that fails part way fails the run as one that cannot be read at

@@ -50,6 +50,7 @@ class TCdriver {
   // The switches' texts, pointing into argv as well.
   const char* namesFile_ = nullptr;    // the file of -m, or null
   std::vector<const char*> reserved_;  // the names of -r, in order
+  bool modern_ = false;                // -j: the modern syntax from the start
   TCdefTable* macros_ = nullptr;  // the run's macro table, which -d fills
 };
 

@@ -29,7 +29,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--switches FILE] [--depfile FILE] "
+    "usage: jmold-tag names [-j] [-dNAME[=VAL]]... [-rNAME]... [--switches FILE] [--depfile FILE] "
     "-o NAMESFILE SOURCE...\n";
 // A depfile is a Makefile fragment, and Make reads no name across a line break.
 const char kMsgLineBreak[] =
@@ -162,7 +162,9 @@ bool TCnamesCommand::parse(int argc, char** argv) {
 }
 
 bool TCnamesCommand::takeSwitch(const char* a) {
-  if (a[1] == 'd' || a[1] == 'D') {
+  if (std::strcmp(a, "-j") == 0) {
+    modern_ = true;
+  } else if (a[1] == 'd' || a[1] == 'D') {
     defines_.push_back(a + 2);
   } else if (a[1] == 'r' || a[1] == 'R') {
     reserved_.push_back(a + 2);
@@ -241,6 +243,7 @@ bool TCnamesCommand::convert(const char* source, TCrecordingLoader* loader, TCpr
     std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
     return false;
   }
+  if (modern_) TCrunSetup::reserve("_", &functions, &variables);
   for (const char* text : reserved_) TCrunSetup::reserve(text, &functions, &variables);
   size_t firstInclude = loader->paths().size();
   std::string messages;
@@ -249,6 +252,7 @@ bool TCnamesCommand::convert(const char* source, TCrecordingLoader* loader, TCpr
     CapturedOutput captured;
     TCconvert conversion(&input, &output, &tag, &macros, &enums, &functions, &variables);
     conversion.setLoader(loader);
+    if (modern_) conversion.setSyntax(TCbyteRules::kModern);
     ok = conversion.run();
     captured.takeLines(&messages);
   }

@@ -25,7 +25,7 @@ class TCnamesCommand {
  private:
   // false after a message when the command line is wrong.
   bool parse(int argc, char** argv);
-  // Takes a -d or -r switch; false after a message for any other.
+  // Takes a -j, -d or -r switch; false after a message for any other.
   bool takeSwitch(const char* a);
   // Takes every switch of a switch file; false after a message.
   bool takeSwitches(const char* path);
@@ -50,6 +50,7 @@ class TCnamesCommand {
   std::vector<const char*> switchPaths_;  // the files they were read from
   const char* namesFile_ = nullptr;
   const char* depfile_ = nullptr;
+  bool modern_ = false;  // -j: the modern syntax, as jmold -j reads it
 };
 
 #endif  // JMOLD_TAG_TCNAMESCOMMAND_H

@@ -27,7 +27,7 @@ const char kUsage[] =
     "       jmold-tag trace --list FILE [-- COMMAND ARGS...]\n"
     "       jmold-tag deps TAGFILE OUTFILE [DEPFILE]\n"
     "       jmold-tag run [-q] [--switches FILE] -- jmold ARGS...\n"
-    "       jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--switches FILE]\n"
+    "       jmold-tag names [-j] [-dNAME[=VAL]]... [-rNAME]... [--switches FILE]\n"
     "                       [--depfile FILE] -o NAMESFILE SOURCE...\n"
     "       jmold-tag smap OUTFILE TAGFILE [-o SMAPFILE]\n"
     "       jmold-tag smap --install CLASSFILE... (OUTFILE TAGFILE | --list FILE)\n"

@@ -34,7 +34,7 @@ const char kCannotOpen[] =
     "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C\xE9\x96\x8B\xE3\x81\x91"
     "\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93";
 const char kUsage[] =
-    "usage: jmold-tag names [-dNAME[=VAL]]... [-rNAME]... [--switches FILE] [--depfile FILE] "
+    "usage: jmold-tag names [-j] [-dNAME[=VAL]]... [-rNAME]... [--switches FILE] [--depfile FILE] "
     "-o NAMESFILE SOURCE...\n";
 
 class NamesTest : public ::testing::Test {
@@ -80,8 +80,12 @@ TEST_F(NamesTest, MostUsedNamesGetTheShortestNames) {
       {"-r and -d act as they do for jmold", {"-r_", "-dEXTRA"}, kWithSwitches},
       // One a line, as a build on a JVM passes them.
       {"-r and -d from a switch file", {"--switches", "sw.txt"}, kWithSwitches},
+      // The modern syntax never generates "_", as -r_ does not.
+      {"-j as jmold -j", {"-j", "-dEXTRA"}, kWithSwitches},
+      {"-j from a switch file", {"--switches", "swj.txt"}, kWithSwitches},
   };
   ASSERT_TRUE(tool_.write("sw.txt", "-r_\n-dEXTRA\n"));
+  ASSERT_TRUE(tool_.write("swj.txt", "-j\n-dEXTRA\n"));
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = c.switches;
@@ -90,6 +94,16 @@ TEST_F(NamesTest, MostUsedNamesGetTheShortestNames) {
     EXPECT_EQ("", tool_.console() + tool_.errors());
     EXPECT_EQ(c.names, tool_.read("p.names"));
   }
+}
+
+// -j reads the sources as jmold -j does: annotations are no marked names.
+TEST_F(NamesTest, ModernSyntaxCountsNoAnnotations) {
+  ASSERT_TRUE(tool_.write("src/C.java", "class C { @Override public String $name() { return my$x; } }\r\n"));
+  ASSERT_EQ(0, names({"-j", "-o", "c.names", "src/C.java"}));
+  EXPECT_EQ(RunTool::mapFile("1\n\tname -> A\n", "0\n"), tool_.read("c.names"));
+  ASSERT_EQ(0, names({"-o", "c.names", "src/C.java"}));
+  EXPECT_EQ(RunTool::mapFile("1\n\tname -> _\n", "2\n\tOverride -> _\n\tx        -> A\n"),
+            tool_.read("c.names"));
 }
 
 TEST_F(NamesTest, SameBytesWhateverTheOrderOfTheSources) {

@@ -29,6 +29,7 @@ const UsageCase kUsageCases[] = {
     {"help before a missing input", {"-h", "missing.java", "out.java"}, false},
     {"h before an unknown letter wins", {"in.java", "out.java", "-hx"}, false},
     {"in -hd the help wins", {"in.java", "out.java", "-hd"}, false},
+    {"j takes nothing: the h after it is help", {"in.java", "out.java", "-jh"}, false},
     {"--help", {"in.java", "out.java", "--help"}, false},
 };
 
@@ -102,6 +103,7 @@ const RefusedCase kRefusedCases[] = {
     {{"--", "in.java", "out.java"}, "--"},
     {{"--version=2", "in.java", "out.java"}, "--version=2"},
     {{"-dX=1", "-rA", "-mnames", "in.java", "out.java", "-Q"}, "-Q"},
+    {{"-jx", "in.java", "out.java"}, "-jx"},
 };
 
 TEST(CommandLine, UnknownSwitchIsRefused) {
@@ -150,6 +152,23 @@ const ReserveCase kReserveCases[] = {
     {{"-r_A"}, "_(); A(); _ = A;"},  // one name: _A
     {{"-rA", "-", "-m"}, "_(); B(); _ = B;"},
 };
+
+// -j reads the modern syntax and keeps "_" out of the generated names, in any
+// group: it takes nothing, so the letters after it go on.
+const ReserveCase kModernCases[] = {
+    {{"-j"}, "@Override A(); B(); A = B;"},
+    {{"-jdX=9"}, "@Override A(); B(); A = B;"},
+    {{"-jrA"}, "@Override B(); C(); B = C;"},
+    {{"-dQ", "-jj"}, "@Override A(); B(); A = B;"},
+    {{"-dQj"}, "_ $f(); _(); A = B;"},  // d takes the rest: "Qj" is a name
+};
+
+TEST(CommandLine, ModernSwitch) {
+  for (const ReserveCase& c : kModernCases) {
+    SCOPED_TRACE(c.switches.back());
+    expectConverted(c.switches, "@Override $f(); $g(); $a = $b;", c.line);
+  }
+}
 
 TEST(CommandLine, ReserveAndNamesFileSwitches) {
   for (const ReserveCase& c : kReserveCases) {

@@ -154,7 +154,7 @@ TEST(Console, TerminalInCLocaleShowsQuestionMarks) {
     Console c = run(tool.dir(), {}, locale, true);
     EXPECT_EQ(255, c.status);
     std::string head = "jmold ver.0.10.5 2005/11/03   By.???\n" + std::string(RunTool::kRule) +
-                       "?????????\n" + " jmold [-h] [-d[name[=val]]]";
+                       "?????????\n" + " jmold [-h] [-j] [-d[name[=val]]]";
     EXPECT_EQ(head, c.bytes.substr(0, head.size()));
     EXPECT_EQ("\t-h\t\t?????\n", c.bytes.substr(c.bytes.find("\t-h"), 11));
     EXPECT_FALSE(hasHighByte(c.bytes));

@@ -24,9 +24,15 @@
 namespace {
 
 const char* const kUsageLines[] = {
-    " jmold [-h] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
+    " jmold [-h] [-j] [-d[name[=val]]] [-rname] [-mnamesFile] inFile outFile [tagFile] [mapFile]\n",
     // "\t-h\t\tヘルプ表示\n"
     "\t-h\t\t\x83w\x83\x8B\x83v\x95\\\x8E\xA6\n",
+    // "\t-j\t\t現在のJava構文(注釈・enum型・テキストブロック)\n"
+    "\t-j\t\t\x8C\xBB\x8D\xDD\x82\xCCJava\x8D\\\x95\xB6(\x92\x8D\x8E\xDF\x81"
+    "Eenum\x8C^\x81"
+    "E\x83"
+    "e\x83L\x83X\x83g\x83u\x83\x8D\x83"
+    "b\x83N)\n",
     // "\t-d[name[=val]]\tマクロ定義(\"#define\"と同等)\n"
     "\t-d[name[=val]]\t\x83}\x83N\x83\x8D\x92\xE8\x8B`(\"#define\"\x82\xC6\x93\xAF\x93\x99)\n",
     // "\t-rname\t\t予約名(\"#pragma reserve\"と同等)\n"
