@@ -166,9 +166,18 @@ bool TCconvert::directive() {
 // of this file, the files it includes and the rest of those that include it), and
 // keeps "_", a keyword from Java 9 on, out of the generated names, as -r_ does.
 bool TCconvert::modernPragma() {
-  src_.setSyntax(TCbyteRules::kModern);
+  setSyntax(TCbyteRules::kModern);
   TCstring underscore("_");
   return reserveName(0, underscore);
+}
+
+// The known bytes and call plans made so far read their values in the syntax of
+// then: the tables' new generation has them made again.
+void TCconvert::setSyntax(TCbyteRules::Syntax s) {
+  if (s == src_.syntax()) return;
+  src_.setSyntax(s);
+  macros_->invalidate();
+  enums_->invalidate();
 }
 
 // Whether a token is a text block of the modern syntax.

@@ -79,7 +79,7 @@ class TCconvert {
   // The syntax the conversion starts in (the classic one unless set); files
   // included take it over, and "#pragma modern" turns the modern one on. With
   // -j, the caller reserves "_" as "#pragma modern" does.
-  void setSyntax(TCbyteRules::Syntax s) { src_.setSyntax(s); }
+  void setSyntax(TCbyteRules::Syntax s);
 
   // Converts the whole input. true when the end of the input was reached, false
   // when an operation failed (its message has been printed).
@@ -233,10 +233,6 @@ class TCconvert {
   bool emitPlainExpansion(const TCdefEntry* entry, int next, bool countUse);
   bool emitFlatValue(const TCdefEntry* entry, int next);
   bool emitFlatBytes(std::string_view bytes, uint32_t codes, uint32_t lastStart, int next);
-  // What known bytes and call plans are made for: the macro table's generation
-  // with the syntax read in its lowest bit (a generation is never 0, so neither
-  // is this).
-  uint64_t macroStamp() const { return macros_->generation() << 1 | src_.syntax(); }
   const TCdefExpansion* plainExpansion(const TCdefEntry* entry, uint32_t depth);
   struct PlainBuild;
   int plainName(const char16_t* p, uint32_t i, uint32_t end, uint32_t n, uint32_t depth, PlainBuild* build);

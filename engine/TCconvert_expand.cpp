@@ -190,7 +190,7 @@ struct TCconvert::PlainBuild {
 // not, is never plain.
 const TCdefExpansion* TCconvert::plainExpansion(const TCdefEntry* entry, uint32_t depth) {
   std::unique_ptr<TCdefExpansion>& slot = entry->expansion;
-  uint64_t mg = macroStamp(), eg = enums_->generation();
+  uint64_t mg = macros_->generation(), eg = enums_->generation();
   if (slot && slot->macroGeneration == mg && slot->enumGeneration == eg) {
     return slot->plain ? slot.get() : nullptr;
   }
@@ -418,7 +418,7 @@ const char* TCconvert::argumentFault(const TCdefExpansion& params, uint32_t n) {
 // of that name gives.
 const TCdefExpansion* TCconvert::callPlan(const TCdefEntry* entry) {
   TCdefExpansion& x = paramsOf(entry);
-  uint64_t mg = macroStamp(), eg = enums_->generation();
+  uint64_t mg = macros_->generation(), eg = enums_->generation();
   if (x.macroGeneration == mg && x.enumGeneration == eg && x.planned) return &x;
   if (x.macroGeneration != mg || x.enumGeneration != eg) x.plain = false;
   x.macroGeneration = mg;

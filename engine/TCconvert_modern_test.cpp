@@ -178,6 +178,14 @@ TEST_F(ModernTest, PragmaHoldsToTheEndOfTheRun) {
   EXPECT_EQ("|_;||A;|B;|||C;||D;", convert(source));
 }
 
+// Known bytes made before the pragma read the value classically: the modern
+// syntax reads it again (here its literal ends at "\\", and the last quote opens
+// one that takes the rest of the line).
+TEST_F(ModernTest, PragmaReadsKnownValuesAgain) {
+  EXPECT_EQ("|\"a\\\\\"b\" _;|\"a\\\\\"b\" _;|\"a\\\\\"b\" $y;",
+            convert("#define S \"a\\\\\"b\"\nS $x;\nS $x;\n#pragma modern\nS $y;"));
+}
+
 TEST_F(ModernTest, PragmaKeepsTheUnderscoreOutOfNewNames) {
   // A name given "_" before the pragma keeps it; no name gets it after.
   EXPECT_EQ("|_;|A; _; B;", convert("$a;\n#pragma modern\n$b; $a; $c;"));
@@ -210,6 +218,11 @@ const Place kPlaces[] = {
     {"#ifdef N\n", "\"\"\"\n#endif\n\"\"\"\n#endif\n$y;"},
     {"#ifdef N\n/*", "*/\n#endif\n$y;"},
     {"#ifdef N$", "\nx\n#endif\n$y;"},
+    // #define lines read as bytes, values used once as their bytes and again as
+    // known bytes, and a directive read inside a line of plain text.
+    {"#define D ", "\nD;D$y;D"},  {"#define D$", " 1\nD$ $y;"},
+    {"#define D(a) a", "\nD(1);D(2);D(3)$y;"},
+    {"x #define D ", "\nD$y; D"},
 };
 
 TEST_F(ModernTest, EveryByteInEveryPlaceAgreesWithThePlainPath) {

@@ -179,6 +179,10 @@ class TCdefTable {
   // Changes with every add, remove and clear: what was derived from the entries
   // holds while it stays the same.
   uint64_t generation() const { return generation_; }
+  // Changes the generation without changing an entry: for a reader that reads
+  // the entries otherwise from now on, so that what it derived before is made
+  // again.
+  void invalidate() { ++generation_; }
   // The entries in ascending order of TCstring::compare (for listings and tests).
   std::vector<const TCdefEntry*> sorted() const;
   // True once the table has changed to the strong hash (for tests).
