@@ -223,6 +223,9 @@ const Place kPlaces[] = {
     {"#define D ", "\nD;D$y;D"},  {"#define D$", " 1\nD$ $y;"},
     {"#define D(a) a", "\nD(1);D(2);D(3)$y;"},
     {"x #define D ", "\nD$y; D"},
+    // Marked names read as bytes: the name, its blanks and the deciding token.
+    {"$v", " (x) $y;"},            {"$", "v$w (x) $y;"},
+    {"$v ", "\"\" \"z\" $y;"},   {"$v\t", "@x $y;"},
 };
 
 TEST_F(ModernTest, EveryByteInEveryPlaceAgreesWithThePlainPath) {
