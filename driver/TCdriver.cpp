@@ -227,8 +227,7 @@ bool TCdriver::checkOutputPaths() const {
 // -r names are reserved first, as at the top of the input; the names file then
 // fixes every marked name of the program, so nothing is generated.
 int TCdriver::prepareNames(TCrenameTable* functions, TCrenameTable* variables) const {
-  // "_" is a keyword from Java 9 on, which the modern syntax never generates.
-  if (modern_) TCrunSetup::reserve("_", functions, variables);
+  if (modern_) TCrunSetup::reserve(TCrunSetup::kModernReserved, functions, variables);
   for (const char* text : reserved_) TCrunSetup::reserve(text, functions, variables);
   if (!namesFile_) return 1;
   long badLine = 0;

@@ -16,6 +16,9 @@ class TCrunSetup {
   // text follows the letter of -r: reserved in both name spaces, as
   // "#pragma reserve" at the top of the input would. Nothing when text is empty.
   static void reserve(const char* text, TCrenameTable* functions, TCrenameTable* variables);
+  // The name the modern syntax (-j, #pragma modern) reserves in both name spaces:
+  // "_", a keyword from Java 9 on, which it never generates.
+  static constexpr char kModernReserved[] = "_";
 };
 
 #endif  // JMOLD_ENGINE_TCRUNSETUP_H

@@ -13,13 +13,11 @@
 
 #include "engine/TCconvert.h"
 #include "engine/TCrecordingLoader.h"
-#include "engine/TCrunSetup.h"
 #include "rename/TCrenameTable.h"
-#include "tag/TCconsoleLine.h"
+#include "tag/TCcapturedOutput.h"
 #include "tag/TCdepfile.h"
 #include "tag/TCprogramNames.h"
 #include "text/TCdefTable.h"
-#include "text/TCencoding.h"
 #include "text/TCfile.h"
 #include "text/TCfileIdentity.h"
 #include "text/TCobjText.h"
@@ -34,58 +32,6 @@ const char kUsage[] =
 // A depfile is a Makefile fragment, and Make reads no name across a line break.
 const char kMsgLineBreak[] =
     "jmold-tag: %s: a file name holds a line break, which Make cannot read\n";
-
-// While it lives, standard output goes to a temporary file: the engine prints its
-// messages there in Shift-JIS, and they are shown converted, each followed by its
-// "FILE:LINE: error: MESSAGE" form, as "jmold-tag run" shows them. Without a
-// temporary file the messages pass unconverted.
-class CapturedOutput {
- public:
-  CapturedOutput() {
-    std::fflush(stdout);
-    file_ = std::tmpfile();
-    saved_ = file_ ? dup(1) : -1;
-    if (saved_ >= 0) dup2(fileno(file_), 1);
-  }
-  ~CapturedOutput() {
-    restore();
-    if (file_) std::fclose(file_);
-  }
-  CapturedOutput(const CapturedOutput&) = delete;
-  CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-  // Ends the capture and appends each line captured, converted to UTF-8, and
-  // after a message about a source its error form.
-  void takeLines(std::string* out) {
-    restore();
-    if (!file_) return;
-    std::string bytes;
-    char buffer[4096];
-    std::rewind(file_);
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) bytes.append(buffer, n);
-    TCencoding utf8("UTF-8", TCencoding::Unconvertible::Keep);
-    for (size_t start = 0; start < bytes.size();) {
-      size_t lf = bytes.find('\n', start);
-      size_t end = lf == std::string::npos ? bytes.size() : lf;
-      std::string_view line = std::string_view(bytes).substr(start, end - start);
-      utf8.appendConsole(line, out);
-      out->push_back('\n');
-      if (TCconsoleLine(line).appendErrorForm(utf8, out)) out->push_back('\n');
-      start = end + 1;
-    }
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    saved_ = -1;
-  }
-  FILE* file_ = nullptr;
-  int saved_ = -1;
-};
 
 // The bytes of a regular file of the given size; false for anything else, so that a
 // device is never read to its end.
@@ -151,38 +97,14 @@ bool TCnamesCommand::parse(int argc, char** argv) {
       const char* file = argv[++i];
       if (!std::strcmp(a, "-o")) namesFile_ = file;
       if (!std::strcmp(a, "--depfile")) depfile_ = file;
-      if (!std::strcmp(a, "--switches") && !takeSwitches(file)) return false;
-    } else if (!takeSwitch(a)) {
+      if (!std::strcmp(a, "--switches") && !switches_.takeFile(file)) return false;
+    } else if (!switches_.take(a)) {
       return false;
     }
   }
   if (namesFile_ && !sources_.empty()) return true;
   std::fprintf(stderr, "jmold-tag: names: %s\n", namesFile_ ? "no SOURCE" : "no -o NAMESFILE");
   return false;
-}
-
-bool TCnamesCommand::takeSwitch(const char* a) {
-  if (std::strcmp(a, "-j") == 0) {
-    modern_ = true;
-  } else if (a[1] == 'd' || a[1] == 'D') {
-    defines_.push_back(a + 2);
-  } else if (a[1] == 'r' || a[1] == 'R') {
-    reserved_.push_back(a + 2);
-  } else {
-    std::fprintf(stderr, "jmold-tag: names: unknown option %s\n", a);
-    return false;
-  }
-  return true;
-}
-
-bool TCnamesCommand::takeSwitches(const char* path) {
-  switchPaths_.push_back(path);
-  switchFiles_.emplace_back();
-  if (!switchFiles_.back().load(path)) return false;
-  for (const std::string& s : switchFiles_.back().switches()) {
-    if (!takeSwitch(s.c_str())) return false;
-  }
-  return true;
 }
 
 bool TCnamesCommand::outputsAreNoSources() const {
@@ -197,7 +119,7 @@ bool TCnamesCommand::outputsAreNoSources() const {
   }
   for (const char* out : {namesFile_, depfile_}) {
     if (!out) continue;
-    for (const char* switches : switchPaths_) {
+    for (const char* switches : switches_.files()) {
       if (TCfileIdentity::saveReplaces(out, switches)) {
         std::fprintf(stderr, "jmold-tag: names: %s would replace the switch file %s\n", out,
                      switches);
@@ -232,7 +154,6 @@ bool TCnamesCommand::outputsReplaceNoInclude(const TCrecordingLoader& loader) co
 bool TCnamesCommand::convert(const char* source, TCrecordingLoader* loader, TCprogramNames* names,
                              TCdepfile* depfile) const {
   TCdefTable macros;
-  for (const char* text : defines_) TCrunSetup::define(text, &macros);
   TCobjText input;
   TCoutText output, tag;
   output.discard();
@@ -243,16 +164,15 @@ bool TCnamesCommand::convert(const char* source, TCrecordingLoader* loader, TCpr
     std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
     return false;
   }
-  if (modern_) TCrunSetup::reserve("_", &functions, &variables);
-  for (const char* text : reserved_) TCrunSetup::reserve(text, &functions, &variables);
+  switches_.prepare(&macros, &functions, &variables);
   size_t firstInclude = loader->paths().size();
   std::string messages;
   bool ok;
   {
-    CapturedOutput captured;
+    TCcapturedOutput captured;
     TCconvert conversion(&input, &output, &tag, &macros, &enums, &functions, &variables);
     conversion.setLoader(loader);
-    if (modern_) conversion.setSyntax(TCbyteRules::kModern);
+    switches_.prepare(&conversion);
     ok = conversion.run();
     captured.takeLines(&messages);
   }

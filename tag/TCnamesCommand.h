@@ -6,11 +6,10 @@
 #ifndef JMOLD_TAG_TCNAMESCOMMAND_H
 #define JMOLD_TAG_TCNAMESCOMMAND_H
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "tag/TCswitchFile.h"
+#include "tag/TCconversionSwitches.h"
 
 class TCdepfile;
 class TCprogramNames;
@@ -25,10 +24,6 @@ class TCnamesCommand {
  private:
   // false after a message when the command line is wrong.
   bool parse(int argc, char** argv);
-  // Takes a -j, -d or -r switch; false after a message for any other.
-  bool takeSwitch(const char* a);
-  // Takes every switch of a switch file; false after a message.
-  bool takeSwitches(const char* path);
   // Converts one source into names and, when not null, depfile, loading its
   // includes through loader (shared by all sources); false after the engine's
   // message.
@@ -42,15 +37,10 @@ class TCnamesCommand {
   // change; false after a message.
   bool save(const std::string& names, const std::string& rules) const;
 
-  std::vector<const char*> defines_;
-  std::vector<const char*> reserved_;
+  TCconversionSwitches switches_{"names"};
   std::vector<const char*> sources_;
-  // defines_ and reserved_ point into these: a deque never moves what it holds.
-  std::deque<TCswitchFile> switchFiles_;
-  std::vector<const char*> switchPaths_;  // the files they were read from
   const char* namesFile_ = nullptr;
   const char* depfile_ = nullptr;
-  bool modern_ = false;  // -j: the modern syntax, as jmold -j reads it
 };
 
 #endif  // JMOLD_TAG_TCNAMESCOMMAND_H
