@@ -350,7 +350,7 @@ class TCbyteRules {
   // undecoded bytes that open no comment at p: a literal closing before end, the
   // "*/" token, or a token by the token-end rule (no byte from 0x80 on goes on an
   // ASCII token). Null for a literal that does not close there.
-  static const unsigned char* asciiTokenEnd(const unsigned char* p, const unsigned char* end, Syntax s) {
+  JMOLD_RULE static const unsigned char* asciiTokenEnd(const unsigned char* p, const unsigned char* end, Syntax s) {
     if (*p == '"' || *p == '\'') {
       size_t n = literalBytes(p, end, s);
       return n == 0 ? nullptr : p + n;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/TCloader.h"
+#include "engine/TCrunSetup.h"
 #include "text/TCdefTable.h"
 #include "text/TCobjText.h"
 #include "text/TCoutText.h"
@@ -25,7 +26,10 @@ TCconvert::~TCconvert() = default;
 bool TCconvert::run() {
   cond_.stack.clear();
   cond_.word = CondActive;
-  return src_.modern() ? loop<TCbyteRules::kModern>() : loop<TCbyteRules::kClassic>();
+  observe(TCobserver::Fact::FileBegins, 0);
+  bool converted = src_.modern() ? loop<TCbyteRules::kModern>() : loop<TCbyteRules::kClassic>();
+  observe(TCobserver::Fact::FileEnds, src_.lineNumber());
+  return converted;
 }
 
 // The loop acts on the tokenizer's own buffer: every operation it calls either
@@ -36,6 +40,7 @@ bool TCconvert::run() {
 template <TCbyteRules::Syntax S>
 bool TCconvert::loop() {
   constexpr bool kModern = S == TCbyteRules::kModern;
+  bool atLineStart = true;  // only blanks read on the line so far
   for (;;) {
     // A plain-text scan that stops at a defined name hands its definition on: the
     // next token is that name.
@@ -65,11 +70,13 @@ bool TCconvert::loop() {
       return true;
     }
     uint32_t first = token.at(0);
+    bool lineStart = atLineStart;
+    atLineStart = first == '\n' || (lineStart && TCstring::isBlank(first));
     if (!(cond_.word & CondActive) && first != '#') continue;
     if (first == '\n') {
       out_.endLine(src_.marker() ? Break::Marker : Break::Text);
     } else if (first == '#') {
-      if (!directive()) return false;
+      if (!directive(lineStart)) return false;
       if (!kModern && src_.modern()) return loop<TCbyteRules::kModern>();
     } else if (TCstring::isIdentifierStart(first)) {
       if (token.is("enum")) {
@@ -130,11 +137,12 @@ bool TCconvert::emitKnownName(const TCdefEntry* entry) {
 
 // The # has been read. Conditional words act in every section; the others only in
 // an active one, after the token following the word (normally a blank) is dropped.
-bool TCconvert::directive() {
+bool TCconvert::directive(bool atLineStart) {
   if (src_.fastPaths() && src_.codes().length() == 0 && src_.hasRaw() && rawDirective()) {
     return true;
   }
   const TCstring& word = nextToken();
+  watchDirective(word, atLineStart);
   if (conditionalDirective(word)) return true;
   if (word.is("if") || word.is("elif") || !(cond_.word & CondActive)) return true;
   TCstring w(word);
@@ -167,8 +175,8 @@ bool TCconvert::directive() {
 // keeps "_", a keyword from Java 9 on, out of the generated names, as -r_ does.
 bool TCconvert::modernPragma() {
   setSyntax(TCbyteRules::kModern);
-  TCstring underscore("_");
-  return reserveName(0, underscore);
+  TCstring reserved(TCrunSetup::kModernReserved);
+  return reserveName(0, reserved);
 }
 
 // The known bytes and call plans made so far read their values in the syntax of

@@ -16,6 +16,7 @@
 #include "engine/TCbyteRules.h"
 #include "engine/TCexpansionGuard.h"
 #include "engine/TClineSink.h"
+#include "engine/TCobserver.h"
 #include "engine/TCsourceCursor.h"
 #include "text/TCdefTable.h"
 #include "text/TChash.h"
@@ -76,6 +77,13 @@ class TCconvert {
   // step, lines decoded when taken), which must give the same bytes, messages and
   // result as the fast paths. Files included from here follow the setting.
   void setFastPaths(bool on) { src_.setFastPaths(on); }
+  // Reports to observer (borrowed; null: none) what converts other than its
+  // writer likely meant (TCobserver). Observing turns the fast paths off, so that
+  // every fact is met by the one reader. Files included from here report to it.
+  void setObserver(TCobserver* observer) {
+    watch_.observer = observer;
+    if (observer) setFastPaths(false);
+  }
   // The syntax the conversion starts in (the classic one unless set); files
   // included take it over, and "#pragma modern" turns the modern one on. With
   // -j, the caller reserves "_" as "#pragma modern" does.
@@ -139,6 +147,7 @@ class TCconvert {
   Scan scan();
   void readLiteral();
   void skipComment();
+  JMOLD_STEP bool skipCommentFast(uint32_t* depth);
   void skipModernComment();
   void skipCommentText();
   // Whether the token at the front of the codes may take codes from the raw bytes
@@ -187,7 +196,8 @@ class TCconvert {
   // Token loop pieces.
   template <TCbyteRules::Syntax S>
   bool loop();
-  bool directive();
+  // atLineStart: only blanks stand before the "#" on its line.
+  bool directive(bool atLineStart);
   bool rawDirective();
   void skipToLineBreak();
   void emitPlainText(Definition* stop);
@@ -261,7 +271,8 @@ class TCconvert {
   // The pieces of enumBlock (engine/TCconvert_enum.cpp).
   struct EnumBlock;
   bool enumBody();
-  bool enumSkipTo(const char* text);
+  // watchName: the first token that is not a blank is watched as an enum's name.
+  bool enumSkipTo(const char* text, bool watchName = false);
   void storeEnumConstant(EnumBlock* block);
   bool enumValueToken(const TCstring& token, EnumBlock* block);
 
@@ -285,6 +296,30 @@ class TCconvert {
   JMOLD_STEP bool closedName(const unsigned char* q, int follow, ClosedCount* count, ClosedRead* r);
   template <TCbyteRules::Syntax S>
   bool emitClosedCall(const TCdefEntry* entry, const unsigned char* after);
+
+  // What is reported to the observer (engine/TCconvert_watch.cpp). The facts of
+  // the classic syntax are watched only while it is read.
+  void observe(TCobserver::Fact fact, int line, std::string_view text = {}) const {
+    if (watch_.observer) watch_.observer->observe(fact, src_.input()->name(), line, text);
+  }
+  bool watchesClassic() const { return watch_.observer && !src_.modern() && !watch_.inComment; }
+  void watchDirective(const TCstring& word, bool atLineStart) const;
+  void watchRedefinition(const TCstring& name, const TCstring& params, const TCstring& value, int line) const;
+  void watchMarker(uint32_t marker, const TCstring& name, const TCstring& next) const;
+  bool qualifiedAnnotation() const;
+  void watchDollar(uint32_t n) const;
+  struct CommentWatch {
+    int opened;
+    bool closeSeen;  // the first "*/" read, or nothing watched
+  };
+  // Called before the comment's tokens are read (watch_.inComment not set yet).
+  CommentWatch watchComment() const { return {src_.lineNumber(), !watchesClassic()}; }
+  void watchCommentLine(CommentWatch* w) const;
+  void watchCommentToken(CommentWatch* w, Scan s, int line) const;
+  // Holds the classic reading of one line of a literal (close, null when it
+  // goes on) to the modern one; false once nothing more is to be watched.
+  bool watchLiteralLine(const char16_t* p, const char16_t* end, const char16_t* close, uint32_t quote,
+                        int opened);
 
   // The cursor first: the sink reads it.
   TCsourceCursor src_;
@@ -334,6 +369,16 @@ class TCconvert {
     std::string result;
   };
   ClosedScratch closed_;
+  // The observer, and a text block read classically: the line it opened on while
+  // the literal its third quote opens is read (0: none).
+  // Inside a comment (read token by token classically) nothing is code, so no
+  // fact of a token is watched.
+  struct Watch {
+    TCobserver* observer = nullptr;
+    int textBlockLine = 0;
+    bool inComment = false;
+  };
+  Watch watch_;
 };
 
 #endif  // JMOLD_ENGINE_TCCONVERT_H

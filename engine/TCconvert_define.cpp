@@ -10,6 +10,7 @@
 
 // The loop has read "#", "define" and the blank after it; the next token is the name.
 bool TCconvert::defineDirective() {
+  int line = src_.lineNumber();
   TCstring name(nextToken());
   TCstring params;
   const TCstring* t = &nextToken();
@@ -43,6 +44,7 @@ bool TCconvert::defineDirective() {
   uint32_t keep = value.length();
   while (keep > 1 && TCstring::isBlank(value.at(keep - 1))) --keep;
   value.dropBack(value.length() - keep);
+  watchRedefinition(name, params, value, line);
   // The parameter list is parsed once, here: every call checks and binds by it.
   const TCdefEntry* entry = macros_->put(&name, &params, &value);
   if (entry && params.length() != 0) parseParams(entry);

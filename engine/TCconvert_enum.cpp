@@ -3,6 +3,7 @@
 #include "engine/TCconvert.h"
 
 #include <cstdio>
+#include <string>
 
 #include "text/TCdefTable.h"
 
@@ -21,7 +22,7 @@ struct TCconvert::EnumBlock {
   uint64_t replaced = 0;  // codes of the values that replaced names, in this block
 };
 
-bool TCconvert::enumBlock() { return enumSkipTo("{") && enumBody(); }
+bool TCconvert::enumBlock() { return enumSkipTo("{", watchesClassic()) && enumBody(); }
 
 // The text after "enum" is read ahead with the lines it ends held by the sink: it
 // goes out as the token loop would have written it when a name follows, and is
@@ -84,13 +85,20 @@ bool TCconvert::enumBody() {
 }
 
 // Drops tokens up to and including one that is the text; false (with the block's
-// message) when the input ends first.
-bool TCconvert::enumSkipTo(const char* text) {
+// message) when the input ends first. With watchName, a name as the first token
+// that is not a blank is reported: current Java's enum declaration.
+bool TCconvert::enumSkipTo(const char* text, bool watchName) {
   for (;;) {
     const TCstring& t = nextToken();
     if (t.length() == 0) {
       printAt(kMsgBadEnum);
       return false;
+    }
+    if (watchName && TCstring::classOf(t.at(0)) > TCstring::CharBlank) {
+      std::string name;
+      t.appendNarrowTo(&name);
+      if (TCstring::isIdentifierStart(t.at(0))) observe(TCobserver::Fact::JavaEnum, src_.lineNumber(), name);
+      watchName = false;
     }
     if (t.is(text)) return true;
   }

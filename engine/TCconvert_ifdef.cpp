@@ -3,6 +3,7 @@
 // the word saved by the #ifdef or #ifndef that opened the section.
 #include "engine/TCconvert.h"
 
+#include <string>
 #include <string_view>
 
 #include "engine/TCbyteRules.h"
@@ -11,8 +12,10 @@
 // word is read before the directive reads on, so it may be the tokenizer's buffer.
 bool TCconvert::conditionalDirective(const TCstring& word) {
   if (word.is("endif")) {
+    observe(TCobserver::Fact::SectionEnded, src_.lineNumber());
     cond_.word = endifDirective();
   } else if (word.is("else")) {
+    observe(TCobserver::Fact::SectionElse, src_.lineNumber());
     cond_.word = elseDirective();
   } else if (word.is("ifdef") || word.is("ifndef")) {
     cond_.word = ifdefDirective(word.is("ifdef"));
@@ -25,6 +28,11 @@ bool TCconvert::conditionalDirective(const TCstring& word) {
 uint32_t TCconvert::ifdefDirective(bool isIfdef) {
   nextToken();
   const TCstring& name = nextToken();
+  if (watch_.observer) {
+    std::string text = isIfdef ? "ifdef " : "ifndef ";
+    name.appendNarrowTo(&text);
+    observe(TCobserver::Fact::SectionOpened, src_.lineNumber(), text);
+  }
   // Only macros count: an enum constant is never defined for #ifdef.
   return ifdefWord(isIfdef, macros_->contains(name.view()));
 }

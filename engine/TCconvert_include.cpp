@@ -98,6 +98,7 @@ bool TCconvert::includeDirective() {
   nested.depth_ = depth_ + 1;
   nested.totals_ = totals_;
   nested.src_.setSyntax(src_.syntax());
+  nested.watch_.observer = watch_.observer;
   bool converted = nested.run();
   // A "#pragma modern" in the file holds for the rest of the run.
   src_.setSyntax(nested.src_.syntax());

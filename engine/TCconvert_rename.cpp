@@ -33,6 +33,7 @@ bool isBlankOrControl(const TCstring& t) {
 // kept, and the token after them, output as read, decides the name space: "(" for
 // functions.
 bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
+  uint32_t marker = tokenizerBuffer->at(0);
   const TCstring* t = &nextToken();
   while (t->length() != 0 && isBlankOrControl(*t)) t = &nextToken();
   if (t->length() == 0) {
@@ -50,6 +51,11 @@ bool TCconvert::renameMarked(TCstring* tokenizerBuffer) {
     tail.append(t);
     noteBreaks(*t);
     if (t->length() == 0 || !isBlankOrControl(*t)) break;
+  }
+  if (watch_.observer) {
+    TCstring name;
+    TCnameKey::decode(source, &name);
+    watchMarker(marker, name, *t);
   }
   TCrenameTable* table = t->at(0) == '(' ? funcRenames_ : varRenames_;
   std::string_view newName = table->renameKey(source);

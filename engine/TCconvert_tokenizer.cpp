@@ -84,6 +84,7 @@ const TCstring& TCconvert::nextToken() {
 // read text (TCsourceCursor::dropText), and the lines taken meanwhile give no
 // marker. Open at the end of the input, it ends there.
 void TCconvert::skipModernComment() {
+  int opened = src_.lineNumber();
   for (;;) {
     if (src_.codes().length() == 0 && src_.hasRaw()) {
       uint32_t depth = 1;
@@ -100,7 +101,10 @@ void TCconvert::skipModernComment() {
       return;
     }
     src_.dropText(n);
-    if (!src_.takeLine()) return;
+    if (!src_.takeLine()) {
+      observe(TCobserver::Fact::CommentOpenAtEnd, opened);
+      return;
+    }
   }
 }
 
@@ -109,32 +113,43 @@ void TCconvert::skipModernComment() {
 // Each token read here counts for the expansion guard like any other.
 void TCconvert::skipComment() {
   uint32_t depth = 1;
+  CommentWatch watch = watchComment();
+  watch_.inComment = true;
   while (depth > 0) {
-    if (src_.fastPaths()) {
-      for (;;) {
-        if (src_.codes().length() == 0 && src_.hasRaw()) skipRaw<R::kClassic>(&depth);
-        if (depth == 0 || src_.codes().length() != 0 || src_.hasRaw()) break;
-        // The line is used up inside the comment: the next one is taken, and
-        // its marker dropped, without cutting the marker token.
-        if (!src_.takeLine(true)) {
-          token_.dropFront(token_.length());
-          return;
-        }
-      }
-      if (depth == 0) break;
-      skipCommentText();
-    }
+    if (src_.fastPaths() && skipCommentFast(&depth)) break;
+    watchCommentLine(&watch);
+    int line = src_.lineNumber();
     bool fromSource = src_.atSource();
     Scan s = scan();
-    if (s == Scan::End) break;
+    if (s == Scan::End) {
+      observe(TCobserver::Fact::CommentOpenAtEnd, watch.opened);
+      break;
+    }
     src_.settle(fromSource);
     if (s == Scan::CommentOpen) {
       ++depth;
     } else if (token_.is("*/")) {
       --depth;
     }
+    watchCommentToken(&watch, s, line);
   }
+  watch_.inComment = false;
   token_.dropFront(token_.length());
+}
+
+// The comment text skipped as bytes and in one step, before the next token is
+// cut; true when the comment closed there or the input ended.
+JMOLD_STEP bool TCconvert::skipCommentFast(uint32_t* depth) {
+  for (;;) {
+    if (src_.codes().length() == 0 && src_.hasRaw()) skipRaw<R::kClassic>(depth);
+    if (*depth == 0) return true;
+    if (src_.codes().length() != 0 || src_.hasRaw()) break;
+    // The line is used up inside the comment: the next one is taken, and its
+    // marker dropped, without cutting the marker token.
+    if (!src_.takeLine(true)) return true;
+  }
+  skipCommentText();
+  return false;
 }
 
 // Drops, in one step, the source text of a comment up to the next code that can
@@ -190,6 +205,7 @@ TCconvert::Scan TCconvert::scan() {
       return Scan::Token;
     }
     uint32_t n = static_cast<uint32_t>(R::tokenEnd(src_.codes().data(), 0, src_.codes().length(), src_.syntax()));
+    if (watch_.observer) watchDollar(n);
     token_.appendSlice(src_.codes(), 0, n);
     src_.codes().dropFront(n);
     return Scan::Token;
@@ -210,13 +226,17 @@ void TCconvert::readLiteral() {
   bool textBlock = R::opensTextBlock(front, front + src_.codes().length(), s);
   uint32_t from = textBlock ? 3 : 1;  // where the closing quote may be: after the
                                       // opening one, then anywhere on each line taken
-  int lines = 0;
+  int lines = 0, opened = src_.lineNumber();
+  // Read classically, three quotes give "" and then the literal the third opens.
+  bool watch = watchesClassic();
+  bool blockOpener = watch && R::opensTextBlock(front, front + src_.codes().length(), R::kModern);
   for (;;) {
     const char16_t* p = src_.codes().data();
     const char16_t* end = p + src_.codes().length();
     const char16_t* close = textBlock    ? R::textBlockClose(p + from, end, false)
                             : s == R::kModern ? R::literalClose<R::kModern>(p + from, end, quote, false)
                                               : R::literalClose<R::kClassic>(p + from, end, quote, false);
+    if (watch) watch = watchLiteralLine(p + from, end, close, quote, opened);
     if (close) {
       uint32_t n = static_cast<uint32_t>(close - p);
       token_.appendSlice(src_.codes(), 0, n);
@@ -225,12 +245,16 @@ void TCconvert::readLiteral() {
     }
     token_.appendSlice(src_.codes(), 0, src_.codes().length());
     src_.codes().dropFront(src_.codes().length());
-    if (!src_.takeLine(false)) break;
+    if (!src_.takeLine(false)) {
+      if (!watch_.inComment) observe(TCobserver::Fact::LiteralOpenAtEnd, opened);
+      break;
+    }
     ++lines;
     token_.append(uint32_t('\n'));
     from = 0;
   }
   src_.setLiteralLines(lines);
+  if (blockOpener) watch_.textBlockLine = opened;
 }
 
 // Measures the plain text at the front of the current line: tokens the caller

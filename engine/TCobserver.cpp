@@ -1,0 +1,4 @@
+// engine/TCobserver.cpp: the observer's destructor, out of line.
+#include "engine/TCobserver.h"
+
+TCobserver::~TCobserver() = default;
