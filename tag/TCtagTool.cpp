@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "tag/TCcheckCommand.h"
 #include "tag/TCconsoleRun.h"
 #include "tag/TCdepfile.h"
 #include "tag/TCnamesCommand.h"
@@ -29,6 +30,8 @@ const char kUsage[] =
     "       jmold-tag run [-q] [--switches FILE] -- jmold ARGS...\n"
     "       jmold-tag names [-j] [-dNAME[=VAL]]... [-rNAME]... [--switches FILE]\n"
     "                       [--depfile FILE] -o NAMESFILE SOURCE...\n"
+    "       jmold-tag check [-j] [-dNAME[=VAL]]... [-rNAME]... [--switches FILE]\n"
+    "                       [--error] SOURCE...\n"
     "       jmold-tag smap OUTFILE TAGFILE [-o SMAPFILE]\n"
     "       jmold-tag smap --install CLASSFILE... (OUTFILE TAGFILE | --list FILE)\n"
     "\n"
@@ -46,7 +49,12 @@ const char kUsage[] =
     "         as they are (names takes -d and -r switches from it likewise)\n"
     "  names  converts every SOURCE of one program in memory and writes NAMESFILE, the\n"
     "         generated name of every marked name for all of them (jmold -mNAMESFILE);\n"
-    "         the file is rewritten only when it changes\n"
+    "         the file is rewritten only when it changes; -j reads the modern syntax\n"
+    "  check  converts every SOURCE in memory and prints FILE:LINE: warning: MESSAGE\n"
+    "         for what converts other than its writer likely meant (a directive jmold\n"
+    "         lacks, a section or comment left open, a macro defined again, a source\n"
+    "         not in Shift-JIS, and without -j current Java that -j would keep);\n"
+    "         --error makes a warning fail it (status 1)\n"
     "  smap   writes the source map (JSR-45) of OUTFILE to SMAPFILE or to standard\n"
     "         output; --install stores it in each class file compiled from a\n"
     "         converted file (a folder stands for the class files below it), so that\n"
@@ -74,6 +82,7 @@ int TCtagTool::dispatch(int argc, char** argv) {
   if (command == "deps") return deps(argc - 2, argv + 2);
   if (command == "run") return runJmold(argc - 2, argv + 2);
   if (command == "names") return TCnamesCommand().run(argc - 2, argv + 2);
+  if (command == "check") return TCcheckCommand().run(argc - 2, argv + 2);
   if (command == "smap") {
     int status = TCsmapTool().run(argc - 2, argv + 2);
     return status < 0 ? usage(stderr, 1) : status;
