@@ -82,7 +82,9 @@ const size_t kPieceBytes = size_t(1) << 16;
 
 }  // namespace
 
-TCsmap::TCsmap(std::string workingDir) : workingDir_(std::move(workingDir)) {}
+TCsmap::TCsmap(std::string workingDir) : workingDir_(std::move(workingDir)) {
+  push(workingDir_, &workingParts_);
+}
 
 int TCsmap::render(std::string_view outFile, std::string_view packagePath, const TCtagReader& tags,
                    std::string* out, long* broken) const {
@@ -149,12 +151,13 @@ bool TCsmap::collectFiles(const TCtagReader& tags, FileIds* ids, std::string_vie
 // "+ N base" and the path below the source root, for every file.
 void TCsmap::renderFiles(const FileIds& ids, std::string_view mainFile, std::string_view packagePath,
                          std::string* text, const Sink& sink) const {
+  Base base = baseOf(mainFile, packagePath);
   for (size_t i = 0; i < ids.count(); ++i) {
     std::string_view file = ids.name(i);
     text->append("+ ").append(std::to_string(i + 1)).append(" ");
     appendName(file.substr(file.rfind('/') + 1), text);
     text->append("\n");
-    appendName(sourcePath(file, mainFile, packagePath), text);
+    appendName(sourcePath(file, base), text);
     text->append("\n");
     flush(text, sink, false);
   }
@@ -168,16 +171,26 @@ void TCsmap::flush(std::string* text, const Sink& sink, bool last) {
 
 std::string TCsmap::sourcePath(std::string_view file, std::string_view mainFile,
                                std::string_view packagePath) const {
+  return sourcePath(file, baseOf(mainFile, packagePath));
+}
+
+TCsmap::Base TCsmap::baseOf(std::string_view mainFile, std::string_view packagePath) const {
+  Base base;
+  push(packagePath, &base.package);
   // A name such as ".." or "/" has no component left, and no folder to drop.
-  std::vector<std::string_view> folder = components(mainFile);
-  if (!folder.empty()) folder.pop_back();
+  base.mainFolder = components(mainFile);
+  if (!base.mainFolder.empty()) base.mainFolder.pop_back();
+  return base;
+}
+
+std::string TCsmap::sourcePath(std::string_view file, const Base& base) const {
+  const std::vector<std::string_view>& folder = base.mainFolder;
   std::vector<std::string_view> target = components(file);
   size_t common = 0;
   while (common < folder.size() && common + 1 < target.size() && folder[common] == target[common]) {
     ++common;
   }
-  std::vector<std::string_view> parts;
-  push(packagePath, &parts);
+  std::vector<std::string_view> parts = base.package;
   for (size_t i = common; i < folder.size(); ++i) push("..", &parts);
   for (size_t i = common; i < target.size(); ++i) push(target[i], &parts);
   std::string result;
@@ -188,7 +201,7 @@ std::string TCsmap::sourcePath(std::string_view file, std::string_view mainFile,
 // The components of path taken from the working folder, without "." and "..".
 std::vector<std::string_view> TCsmap::components(std::string_view path) const {
   std::vector<std::string_view> parts;
-  if (!path.starts_with('/')) push(workingDir_, &parts);
+  if (!path.starts_with('/')) parts = workingParts_;
   push(path, &parts);
   return parts;
 }

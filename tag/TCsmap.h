@@ -21,6 +21,9 @@ class TCsmap {
 
   // workingDir is the absolute folder relative names in tag files are taken from.
   explicit TCsmap(std::string workingDir);
+  // The working folder's components point into the object's own copy of it.
+  TCsmap(const TCsmap&) = delete;
+  TCsmap& operator=(const TCsmap&) = delete;
 
   // Takes the map's text in pieces, in order; a piece never cuts a character.
   using Sink = std::function<void(std::string_view piece)>;
@@ -81,9 +84,20 @@ class TCsmap {
   static void finish(Ranges* r);
   static void appendRange(const Range& range, long* lastFile, std::string* out);
   void appendName(std::string_view name, std::string* out) const;
+  // The components of the package's path, and of the folder of mainFile taken
+  // from the working folder: what every file of one map is placed from.
+  struct Base {
+    std::vector<std::string_view> package;
+    std::vector<std::string_view> mainFolder;
+  };
+  Base baseOf(std::string_view mainFile, std::string_view packagePath) const;
+  // sourcePath() from the base, which is taken apart once for all the files of a
+  // map: a long main file name or package costs once, not once a file.
+  std::string sourcePath(std::string_view file, const Base& base) const;
   std::vector<std::string_view> components(std::string_view path) const;
 
   std::string workingDir_;
+  std::vector<std::string_view> workingParts_;  // into workingDir_
   TCencoding utf8_{"UTF-8", TCencoding::Unconvertible::Keep};  // for every render
 };
 
