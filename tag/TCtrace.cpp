@@ -3,6 +3,8 @@
 // tag and map files of the file they name; TCtraceLine reads the lines.
 #include "tag/TCtrace.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -92,10 +94,16 @@ void TCtrace::add(Entry entry) {
 bool TCtrace::readLater(size_t entry) const {
   const Entry& e = entries_[entry];
   if (e.tagFile.empty()) return true;
+  if (e.unreadable) return false;
   if (!e.tags.load(e.tagFile.c_str())) {
     if (!e.reported) std::fprintf(stderr, "jmold-tag: cannot read tag file %s\n", e.tagFile.c_str());
     e.reported = true;
     readFailed_ = true;
+    // Only a tag file that is not there yet can still come while the command runs.
+    // One that is there and could not be read is tried no more: every line that
+    // points into its file would read it again.
+    struct stat st;
+    e.unreadable = stat(e.tagFile.c_str(), &st) == 0;
     return false;
   }
   if (!e.mapFile.empty() && !e.map.load(e.mapFile.c_str())) {

@@ -39,8 +39,9 @@ class TCtrace {
   void addFile(std::string_view outFile, TCtagReader tags, TCmapReader map);
   // The same for a file whose tag and map files (mapFile empty for none) may not be
   // there yet, as while the build that makes them runs: they are read when a line
-  // first points into the file, and a tag file that cannot be read then is tried
-  // again at the next such line. Each that fails is reported once, on stderr.
+  // first points into the file, and a tag file that is not there then is tried
+  // again at the next such line (one that is there but cannot be read is not).
+  // Each that fails is reported once, on stderr.
   void addFileLater(std::string_view outFile, std::string tagFile, std::string mapFile);
   // True once a file given to addFileLater() could not be read when a line needed it.
   bool readFailed() const { return readFailed_; }
@@ -76,7 +77,8 @@ class TCtrace {
     // The files addFileLater() was given, empty once read (or for addFile()).
     mutable std::string tagFile;
     mutable std::string mapFile;
-    mutable bool reported = false;  // its tag file's failure was reported
+    mutable bool reported = false;    // its tag file's failure was reported
+    mutable bool unreadable = false;  // its tag file is there but cannot be read
     // The package the file declares, read when a frame first needs it; "\n",
     // which no package is, for a file that cannot be read.
     mutable std::string package;
@@ -101,7 +103,7 @@ class TCtrace {
                   std::string* out) const;
   bool sourceOf(long entry, long outLine, Source* src) const;
   // Reads the entry's tag and map files if they are still to be read; false while
-  // its tag file cannot be read.
+  // its tag file is not there, and for good once it is there but cannot be read.
   bool readLater(size_t entry) const;
   void add(Entry entry);
   long entryForPath(std::string_view file) const;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 #define RULE "--------------------------------------------------------------------------------\n"
@@ -285,6 +287,38 @@ TEST(TCtraceTest, RewrittenLinesKeepTheirEnds) {
   std::string out;
   trace.rewriteLines(&stream, in, &out);
   EXPECT_EQ("src/Main.java:3: error: x\r\ncode\r\n^\n\tat Dice.roll(src/Dice.java:22)", out);
+}
+
+// Files given to addFileLater() are read when a line first points into them. A tag
+// file not there yet is tried again at the next such line; one that is there but
+// is no tag file (it holds a NUL byte) is reported once and read no more, even
+// once it is mended: every line pointing into it read it again, the whole file
+// each time.
+TEST(TCtraceTest, TagFilesGivenLaterAreReadWhenALineNeedsThem) {
+  TempDir dir;
+  const std::string late = dir.file("late.tag"), bad = dir.file("bad.tag");
+  TempDir::writeFile(bad, std::string("src/Bad.java\t:5\r\n\0", 18));
+  TCtrace trace("/w");
+  trace.addFileLater("out/Late.java", late, "");
+  trace.addFileLater("out/Bad.java", bad, "");
+  std::string out;
+  testing::internal::CaptureStderr();
+  for (int k = 0; k < 2; ++k) {
+    // A stream each, so that no line is read as the echoed code of the one before.
+    TCtrace::Stream lateStream, badStream;
+    trace.rewriteLine(&lateStream, "out/Late.java:1: error: x", &out);
+    trace.rewriteLine(&badStream, "out/Bad.java:1: error: y", &out);
+    out += "|";
+    TempDir::writeFile(late, "src/Late.java\t:7\r\n");
+    TempDir::writeFile(bad, "src/Bad.java\t:5\r\n");
+  }
+  EXPECT_EQ("jmold-tag: cannot read tag file " + late + "\njmold-tag: cannot read tag file " +
+                bad + "\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ("out/Late.java:1: error: xout/Bad.java:1: error: y|"
+            "src/Late.java:7: error: xout/Bad.java:1: error: y|",
+            out);
+  EXPECT_TRUE(trace.readFailed());
 }
 
 }  // namespace
