@@ -138,10 +138,7 @@ int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
 // The converted file a class came from, found as trace finds that of a frame.
 int TCsmapTool::sourceOf(const TCtrace& trace, std::string_view sourceFile,
                          std::string_view package, TCtrace::FrameFile* from) {
-  std::vector<TCtrace::FrameFile> files = trace.filesForFrame(sourceFile, package);
-  if (files.size() != 1) return 0;
-  *from = files[0];
-  return 1;
+  return trace.fileForFrame(sourceFile, package, from) ? 1 : 0;
 }
 
 const TCsmapTool::Map& TCsmapTool::mapFor(const std::string& outPath, std::string_view package,

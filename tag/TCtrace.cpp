@@ -46,8 +46,6 @@ bool isWordStart(char c) {
 }
 bool isWordPart(char c) { return isWordStart(c) || (c >= '0' && c <= '9'); }
 
-std::string_view afterLastSlash(std::string_view path) { return path.substr(path.rfind('/') + 1); }
-
 // Cuts the line end ("\n" or "\r\n") off a line.
 std::string_view lineEnd(std::string_view* line) {
   size_t keep = line->size();
@@ -81,10 +79,10 @@ void TCtrace::addFileLater(std::string_view outFile, std::string tagFile, std::s
 }
 
 void TCtrace::add(Entry entry) {
-  entry.folder = entry.path.substr(0, entry.path.rfind('/'));
   auto known = byPath_.find(entry.path);
   if (known != byPath_.end()) {
     entries_[known->second] = std::move(entry);
+    frames_.replace(known->second, entries_[known->second].path);
     return;
   }
   entries_.push_back(std::move(entry));
@@ -122,7 +120,7 @@ void TCtrace::index(size_t entry) {
   byPath_.emplace(path, entry);
   std::string real = realPath(path);
   if (!real.empty()) byPath_.emplace(real, entry);
-  byBase_[std::string(afterLastSlash(path))].push_back(entry);
+  frames_.add(entry, path);
 }
 
 void TCtrace::rewriteLine(Stream* stream, std::string_view text, std::string* out) {
@@ -307,27 +305,14 @@ long TCtrace::entryForPath(std::string_view file) const {
 // A frame names only the file's base name; the class's package must match the
 // folders the file lies in, and the answer must be unique.
 long TCtrace::entryForFrame(std::string_view file, std::string_view packagePath) const {
-  std::vector<size_t> found = frameCandidates(file, packagePath);
+  const std::vector<size_t>& found = frameCandidates(file, packagePath);
   return found.size() == 1 ? static_cast<long>(found[0]) : -1;
 }
 
-std::vector<size_t> TCtrace::frameCandidates(std::string_view file,
-                                             std::string_view packagePath) const {
-  std::vector<size_t> found;
-  auto candidates = byBase_.find(std::string(file));
-  if (candidates == byBase_.end()) return found;
-  std::string suffix(1, '/');
-  suffix.append(packagePath);
-  for (size_t i : candidates->second) {
-    if (packagePath.empty() || entries_[i].folder.ends_with(suffix)) found.push_back(i);
-  }
-  // A class of the default package fits files in package folders too (Main.java
-  // beside program/Main.java), and folders need not follow packages: the frame
-  // names its package exactly, so a file that declares another one is no match.
-  if (found.size() > 1) {
-    std::erase_if(found, [&](size_t i) { return declaredPackage(i) != packagePath; });
-  }
-  return found;
+const std::vector<size_t>& TCtrace::frameCandidates(std::string_view file,
+                                                    std::string_view packagePath) const {
+  return frames_.candidates(file, packagePath,
+                            [&](size_t i) { return declaredPackage(i) == packagePath; });
 }
 
 const std::string& TCtrace::declaredPackage(size_t entry) const {
@@ -337,13 +322,13 @@ const std::string& TCtrace::declaredPackage(size_t entry) const {
   return e.package;
 }
 
-std::vector<TCtrace::FrameFile> TCtrace::filesForFrame(std::string_view file,
-                                                       std::string_view packagePath) const {
-  std::vector<FrameFile> files;
-  for (size_t i : frameCandidates(file, packagePath)) {
-    if (readLater(i)) files.push_back(FrameFile{&entries_[i].path, &entries_[i].tags});
-  }
-  return files;
+bool TCtrace::fileForFrame(std::string_view file, std::string_view packagePath,
+                           FrameFile* found) const {
+  long entry = entryForFrame(file, packagePath);
+  if (entry < 0 || !readLater(static_cast<size_t>(entry))) return false;
+  const Entry& e = entries_[static_cast<size_t>(entry)];
+  *found = FrameFile{&e.path, &e.tags};
+  return true;
 }
 
 std::string TCtrace::absolute(std::string_view path) const {

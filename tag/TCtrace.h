@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tag/TCframeIndex.h"
 #include "tag/TCmapReader.h"
 #include "tag/TCtagReader.h"
 #include "tag/TCtraceLine.h"
@@ -60,17 +61,18 @@ class TCtrace {
     const std::string* path;  // absolute
     const TCtagReader* tags;
   };
-  // Every added file that a stack frame naming file (a base name) in a class of
-  // the package at packagePath ("app/game") may point into: those of that base
-  // name whose folder ends in packagePath, any folder for the default package;
-  // when that leaves more than one, only those that declare the package. A frame
-  // is rewritten only when there is one. Valid until the next addFile.
-  std::vector<FrameFile> filesForFrame(std::string_view file, std::string_view packagePath) const;
+  // The added file that a stack frame naming file (a base name) in a class of the
+  // package at packagePath ("app/game") points into, found as rewriteLine() finds
+  // a frame's: of the files of that base name whose folder ends in packagePath
+  // (any folder for the default package), and when that leaves more than one, of
+  // those that declare the package, the only one. True with *found set (valid
+  // until the next addFile) once its tag file is read; false when there is none
+  // or more than one, or its tag file cannot be read.
+  bool fileForFrame(std::string_view file, std::string_view packagePath, FrameFile* found) const;
 
  private:
   struct Entry {
-    std::string path;    // absolute, without "." and ".." components
-    std::string folder;  // path up to its last "/"
+    std::string path;  // absolute, without "." and ".." components
     // Read by readLater() for a file of addFileLater(), until then empty.
     mutable TCtagReader tags;
     mutable TCmapReader map;
@@ -108,7 +110,8 @@ class TCtrace {
   void add(Entry entry);
   long entryForPath(std::string_view file) const;
   long entryForFrame(std::string_view file, std::string_view packagePath) const;
-  std::vector<size_t> frameCandidates(std::string_view file, std::string_view packagePath) const;
+  const std::vector<size_t>& frameCandidates(std::string_view file,
+                                             std::string_view packagePath) const;
   const std::string& declaredPackage(size_t entry) const;
   std::string absolute(std::string_view path) const;
   void index(size_t entry);
@@ -116,7 +119,8 @@ class TCtrace {
   std::string workingDir_;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t, TCbytesHash> byPath_;  // absolute and real paths
-  std::unordered_map<std::string, std::vector<size_t>, TCbytesHash> byBase_;
+  // The files of each base name by folder, grown and narrowed as frames ask.
+  mutable TCframeIndex frames_;
   Stream stream_;  // the one stream of rewriteLine(line, out)
   mutable bool readFailed_ = false;
   // Into UTF-8 for the whole run (held by pointer, so a filter can be moved).
