@@ -11,9 +11,25 @@
 #include "tag/TCchild.h"
 #include "tag/TCtraceList.h"
 
+namespace {
+
+// Both pipes or neither: when the second cannot be made, the first is closed
+// again (errno still that of the failure).
+bool openPipes(int outFds[2], int errFds[2]) {
+  if (pipe2(outFds, O_CLOEXEC) != 0) return false;
+  if (pipe2(errFds, O_CLOEXEC) == 0) return true;
+  int error = errno;
+  close(outFds[0]);
+  close(outFds[1]);
+  errno = error;
+  return false;
+}
+
+}  // namespace
+
 int TCtraceRun::run(char* const* argv, bool* written) {
   int outFds[2], errFds[2];
-  if (pipe2(outFds, O_CLOEXEC) != 0 || pipe2(errFds, O_CLOEXEC) != 0) {
+  if (!openPipes(outFds, errFds)) {
     std::fprintf(stderr, "jmold-tag: cannot run %s: %s\n", argv[0], std::strerror(errno));
     return 127;
   }
