@@ -166,23 +166,37 @@ int TCtagTool::writeDepfile(const char* path, const std::string& text) {
 }
 
 int TCtagTool::runJmold(int argc, char** argv) {
-  int first = 0;
-  bool quiet = first < argc && std::strcmp(argv[first], "-q") == 0;
-  if (quiet) ++first;
-  TCswitchFile switchFile;
-  bool fromFile = first < argc && std::strcmp(argv[first], "--switches") == 0;
-  if (fromFile && first + 1 == argc) return usage(stderr, 1);
-  if (fromFile && !switchFile.load(argv[first + 1])) return 1;
-  if (fromFile) first += 2;
-  if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
+  bool quiet = false;
+  std::vector<std::string> fromFiles;
+  int first = runSwitches(argc, argv, &quiet, &fromFiles);
+  if (first < 0) return 1;
   if (first >= argc) return usage(stderr, 1);
-  // The file's switches come right after the command's name; jmold takes
+  // The files' switches come right after the command's name; jmold takes
   // switches and file names in any order.
   std::vector<char*> command{argv[first]};
-  for (const std::string& s : switchFile.switches()) command.push_back(const_cast<char*>(s.c_str()));
+  for (std::string& s : fromFiles) command.push_back(s.data());
   command.insert(command.end(), argv + first + 1, argv + argc);
   command.push_back(nullptr);
   return TCconsoleRun(quiet).run(command.data());
+}
+
+// In any order, as users write them; the first other argument is the command.
+int TCtagTool::runSwitches(int argc, char** argv, bool* quiet,
+                           std::vector<std::string>* fromFiles) {
+  int i = 0;
+  for (; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-q") == 0) {
+      *quiet = true;
+    } else if (std::strcmp(argv[i], "--switches") == 0) {
+      if (i + 1 == argc) return usage(stderr, -1);
+      TCswitchFile file;
+      if (!file.load(argv[++i])) return -1;
+      fromFiles->insert(fromFiles->end(), file.switches().begin(), file.switches().end());
+    } else {
+      break;
+    }
+  }
+  return i < argc && std::strcmp(argv[i], "--") == 0 ? i + 1 : i;
 }
 
 int TCtagTool::usage(FILE* to, int status) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class TCtagTool {
  public:
@@ -24,6 +25,10 @@ class TCtagTool {
   static int traceListed(const char* listFile, char* const* command);
   int deps(int argc, char** argv);
   int runJmold(int argc, char** argv);
+  // Takes run's own switches (-q, --switches FILE, each file's switches appended
+  // to *fromFiles) from the front of argv, and a "--" that ends them: returns the
+  // index of the command's name (argc when there is none), or -1 after a message.
+  static int runSwitches(int argc, char** argv, bool* quiet, std::vector<std::string>* fromFiles);
   static int writeDepfile(const char* path, const std::string& text);
   static int usage(FILE* to, int status);
 };

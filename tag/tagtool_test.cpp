@@ -448,6 +448,45 @@ TEST_F(TagToolTest, RunTakesSwitchesFromAFile) {
   }
 }
 
+// run's own switches come before the command in any order, with "--" or without;
+// the switches of several files follow the command's name, the files in order.
+TEST_F(TagToolTest, RunTakesItsOwnSwitchesInAnyOrder) {
+  write("src/A.java", "class A { String t = TITLE; int n = N; }\r\n");
+  write("title.txt", "-dTITLE=\"t\"\r\n");
+  write("n.txt", "-dN=1\r\n");
+  write("n2.txt", "-dN=2\r\n");
+  struct OrderCase {
+    const char* switches;  // between "run" and jmold
+    bool quiet;
+    const char* code;  // what A's line becomes
+  };
+  const OrderCase kOrders[] = {
+      {"-q --switches title.txt --", true, "\"t\"; int n = N;"},
+      {"-q --switches title.txt", true, "\"t\"; int n = N;"},
+      {"--switches title.txt -q --", true, "\"t\"; int n = N;"},
+      {"--switches title.txt -q", true, "\"t\"; int n = N;"},
+      {"--switches title.txt --", false, "\"t\"; int n = N;"},
+      {"--switches title.txt", false, "\"t\"; int n = N;"},
+      {"-q --", true, "TITLE; int n = N;"},
+      {"-q", true, "TITLE; int n = N;"},
+      {"--", false, "TITLE; int n = N;"},
+      {"", false, "TITLE; int n = N;"},
+      {"--switches n.txt -q --switches title.txt --", true, "\"t\"; int n = 1;"},
+      // The last definition of a name wins in jmold, so the order of files shows.
+      {"--switches n.txt --switches n2.txt -q", true, "TITLE; int n = 2;"},
+      {"-q --switches n2.txt --switches n.txt", true, "TITLE; int n = 1;"},
+  };
+  for (const OrderCase& c : kOrders) {
+    SCOPED_TRACE(c.switches);
+    fs::remove(fs::path(dir_) / "out.java");
+    ASSERT_EQ(0, sh(tag() + " run " + c.switches + " " + jmold() +
+                    " src/A.java out.java >console.txt 2>err.txt"))
+        << read("err.txt");
+    EXPECT_EQ(c.quiet, read("console.txt").empty()) << read("console.txt");
+    EXPECT_EQ(std::string("\r\nclass A { String t = ") + c.code + " }\r\n", read("out.java"));
+  }
+}
+
 // "variable A is already defined in method B()": the names javac prints are the
 // generated ones, so trace puts the source names beside them. (Without the
 // reserve_func both would be A, and A is left alone.)
@@ -474,6 +513,7 @@ TEST_F(TagToolTest, UsageOnBadCommandLine) {
   const char* const kBad[] = {"",         "trace",         "trace a", "trace a b c d",
                               "trace a --", "trace a b --", "deps a",  "run",
                               "run --",     "run -q",       "run -q --", "run --switches",
+                              "run -q --switches",
                               "frobnicate"};
   for (const char* args : kBad) {
     SCOPED_TRACE(args);
