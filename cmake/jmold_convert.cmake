@@ -5,7 +5,8 @@
 # jmold-tag targets exist.
 #
 #   jmold_convert(<var> SOURCES a.java ... [BASE_DIR dir] [OUTPUT_DIR dir]
-#                 [DEFINES X Y=1 ...] [RESERVE name ...] [SEPARATE_NAMES])
+#                 [DEFINES X Y=1 ...] [RESERVE name ...] [SEPARATE_NAMES]
+#                 [MODERN] [CHECK])
 #
 # Each source becomes OUTPUT_DIR/<path>, where <path> is the source's path below
 # BASE_DIR (default CMAKE_CURRENT_SOURCE_DIR), so that the folders of the outputs
@@ -14,7 +15,9 @@
 # defaults to ${CMAKE_CURRENT_BINARY_DIR}/jmold; relative folders and sources are
 # taken from the current binary (OUTPUT_DIR) or source folder (the others). DEFINES
 # become jmold -d switches, RESERVE names -r switches (RESERVE _ keeps the generated
-# names legal from Java 9 on).
+# names legal from Java 9 on). MODERN reads current Java (jmold -j: annotations,
+# Java enums, javadoc, text blocks as Java has them). CHECK runs jmold-tag check on
+# each source before it converts, and a warning stops the build.
 #
 # With more than one source the sources are one program: jmold-tag names writes
 # its names file (OUTPUT_DIR/<var>.names) from all of them, and every conversion
@@ -98,8 +101,9 @@ function(_jmold_add_names names sources flags tag_exe)
 endfunction()
 
 # The custom command that converts one source, with the switches in flags; names is
-# the names file it depends on, or empty.
-function(_jmold_add_conversion src out rel flags names jmold_exe tag_exe)
+# the names file it depends on, or empty; check, the COMMAND that checks the
+# source first, or empty.
+function(_jmold_add_conversion src out rel flags names check jmold_exe tag_exe)
   cmake_path(REPLACE_EXTENSION out LAST_ONLY .tag OUTPUT_VARIABLE tag)
   cmake_path(REPLACE_EXTENSION out LAST_ONLY .map OUTPUT_VARIABLE map)
   cmake_path(REPLACE_EXTENSION out LAST_ONLY .d OUTPUT_VARIABLE depfile)
@@ -110,6 +114,7 @@ function(_jmold_add_conversion src out rel flags names jmold_exe tag_exe)
   add_custom_command(
     OUTPUT "${out}"
     BYPRODUCTS "${tag}" "${map}"
+    ${check}
     # jmold-tag run -q prints only jmold's messages, in UTF-8 and as FILE:LINE: error:,
     # and keeps jmold's exit status, so a failed conversion stops the build.
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
@@ -124,7 +129,7 @@ function(_jmold_add_conversion src out rel flags names jmold_exe tag_exe)
 endfunction()
 
 function(jmold_convert out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "SEPARATE_NAMES" "BASE_DIR;OUTPUT_DIR"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SEPARATE_NAMES;MODERN;CHECK" "BASE_DIR;OUTPUT_DIR"
                         "SOURCES;DEFINES;RESERVE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "jmold_convert: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -149,6 +154,9 @@ function(jmold_convert out_var)
   # Each define and each reserved name is one switch whose bytes jmold takes as
   # they are: -dX, -dX=value, -rname.
   set(flags "")
+  if(arg_MODERN)
+    list(APPEND flags -j)
+  endif()
   foreach(name IN LISTS arg_RESERVE)
     list(APPEND flags "-r${name}")
   endforeach()
@@ -184,8 +192,14 @@ function(jmold_convert out_var)
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
                NORMALIZE OUTPUT_VARIABLE src)
+    # The check takes the switches of the conversion but the names file: it
+    # renames nothing.
+    set(check "")
+    if(arg_CHECK)
+      set(check COMMAND ${tag_exe} check --error ${flags} "${src}")
+    endif()
     _jmold_add_conversion("${src}" "${out}" "${rel}" "${conversion_flags}" "${names}"
-                          ${jmold_exe} ${tag_exe})
+                          "${check}" ${jmold_exe} ${tag_exe})
     list(APPEND converted "${out}")
     cmake_path(REPLACE_EXTENSION out LAST_ONLY .tag OUTPUT_VARIABLE tag)
     cmake_path(REPLACE_EXTENSION out LAST_ONLY .map OUTPUT_VARIABLE map)

@@ -11,7 +11,9 @@
 # holds a type error. The sources are one program with one
 # names file: examples/program/ prints こんにちは only when its three sources give
 # each marked name one name, editing a source converts only that source, and
-# adding a marked name converts them all. Last, every example of the README,
+# adding a marked name converts them all. The source of modern/, current Java,
+# must build with each recipe's modern option and fail its check option without
+# it. Last, every example of the README,
 # docs/BUILD.md and the man pages is run as printed (snippets.py).
 #
 #   tests/integration/run.sh [BUILD_DIR]
@@ -284,6 +286,21 @@ check_deleted_source() {
   return 0
 }
 
+# The source of modern/, current Java, built by the recipe's function BUILDER,
+# which takes the recipe's modern and check options (each "yes" or ""): read in
+# the modern syntax it gives a jar JAR whose Modern prints what the source says;
+# checked in the classic syntax the build fails naming what that reads otherwise;
+# checked in the modern syntax it passes.
+check_modern() {
+  local what=$1 jar=$2 builder=$3
+  run "$builder" yes ""
+  [ "$(java -cp "$jar" Modern)" = "it's \"BRAVE modern\" // not a comment" ] ||
+    fail "$what: the modern syntax did not keep the source's current Java"
+  expect_failure "$what, checked in the classic syntax" \
+    "Modern.java:4: warning: enum Mood is read as a block of constants" "$builder" "" yes
+  run "$builder" yes yes
+}
+
 echo "== build and install into a temporary prefix"
 build=${1:-$tmp/build}
 if [ $# -eq 0 ]; then
@@ -396,6 +413,13 @@ run cmake -S "$tmp/separate" -B "$tmp/separate/build" -DCMAKE_PREFIX_PATH="$pref
 run cmake --build "$tmp/separate/build"
 check_separate_names "$tmp/separate/build/java" "CMake, SEPARATE_NAMES"
 
+echo "== CMake: MODERN and CHECK"
+cmake_modern() {
+  cmake -S "$here/cmake_modern" -B "$tmp/cmake-modern" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DMODERN="${1:-OFF}" -DCHECK="${2:-OFF}" && cmake --build "$tmp/cmake-modern"
+}
+check_modern "CMake" "$tmp/cmake-modern/modern.jar" cmake_modern
+
 echo "== make rule with the depfile"
 out=$tmp/make
 mkdir -p "$out"
@@ -476,6 +500,14 @@ run "${mk[@]}"
 grep -q goneSourceValue "$out/java/program.names" &&
   fail "make: the names file kept the name of a removed source"
 check_jar "$out/app.jar" expected_output.txt 3
+
+echo "== make: MODERN=yes and CHECK=yes"
+make_modern() {
+  make -C "$tmp" -f "$here/make/Makefile" SRC="$here/modern/src" OUT="$tmp/make-modern/java" \
+    CLASSES="$tmp/make-modern/classes" JAR="$tmp/make-modern/app.jar" MAIN=Modern \
+    JMOLD="$prefix/bin/jmold" JMOLD_TAG="$prefix/bin/jmold-tag" MODERN="$1" CHECK="$2"
+}
+check_modern "make" "$tmp/make-modern/app.jar" make_modern
 
 echo "== Ant macros"
 out=$tmp/ant
@@ -571,6 +603,13 @@ run ant -noinput -f "$here/ant/separate.xml" -Djmold.xml="$prefix/share/jmold/jm
   -Dsrc="$src/program" -Dbuild="$tmp/ant-separate"
 check_separate_names "$tmp/ant-separate/java" "ant, separatenames=\"true\""
 
+echo "== Ant: modern=\"true\" and check=\"true\""
+ant_modern() {
+  ant -noinput -f "$here/ant/modern.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
+    -Dbuild="$tmp/ant-modern" -Dmodern="${1:-false}" -Dcheck="${2:-false}"
+}
+check_modern "ant" "$tmp/ant-modern/modern.jar" ant_modern
+
 echo "== Maven plugin"
 # As a team would: the plugin installed from the prefix into a local repository
 # (a symlinked copy of the system's, offline), then the project of maven/ built:
@@ -647,6 +686,16 @@ for gone in generated-sources/jmold/app/Sound.java classes/app/Sound.class; do
   [ ! -e "$project/target/$gone" ] || fail "maven: $gone of a deleted source was kept"
 done
 check_maven_jar plain
+# <modern> and <check>, as -Djmold.modern and -Djmold.check set them, on the
+# project with the source of modern/ for its sources (its text block needs Java 15).
+cp -R "$here/maven" "$tmp/maven-modern"
+rm -r "$tmp/maven-modern/src/main/jmold/app"
+cp "$here/modern/src/Modern.java" "$tmp/maven-modern/src/main/jmold/"
+maven_modern() {
+  "${mvn[@]}" -f "$tmp/maven-modern/pom.xml" package -Dmaven.compiler.release=17 \
+    -Djmold.modern="${1:+true}" -Djmold.check="${2:+true}"
+}
+check_modern "maven" "$tmp/maven-modern/target/jmold-example-1.0.jar" maven_modern
 
 echo "== the examples of the README, docs/BUILD.md and the man pages"
 run python3 "$here/snippets.py" "$repo" "$tmp/snippets"

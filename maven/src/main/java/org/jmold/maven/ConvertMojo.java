@@ -53,6 +53,20 @@ public class ConvertMojo extends JmoldMojo {
   @Parameter
   private List<String> reserves;
 
+  /**
+   * Read current Java: jmold -j (annotations, Java enums, javadoc, text blocks as
+   * Java has them).
+   */
+  @Parameter(property = "jmold.modern", defaultValue = "false")
+  private boolean modern;
+
+  /**
+   * Run jmold-tag check on each source before it converts: a warning fails the
+   * build.
+   */
+  @Parameter(property = "jmold.check", defaultValue = "false")
+  private boolean check;
+
   /** Run javac through jmold-tag trace, so that its errors name the sources. */
   @Parameter(property = "jmold.traceJavac", defaultValue = "true")
   private boolean traceJavac;
@@ -89,7 +103,8 @@ public class ConvertMojo extends JmoldMojo {
     // More than one source is one program, with one names file.
     Path names = conversions.size() > 1 ? state.names() : null;
     if (names != null) makeNames(tools, state, conversions);
-    String options = String.join("\n", switches);
+    // The check is an option too: turned on, it checks every source.
+    String options = String.join("\n", switches) + (check ? "\ncheck" : "");
     boolean all = state.changedSince(options, names != null);
     for (Conversion c : conversions) {
       if (all || c.isStale()) convert(tools, state, names, c);
@@ -135,9 +150,10 @@ public class ConvertMojo extends JmoldMojo {
     }
   }
 
-  /** -r and -d switches for jmold and jmold-tag names, in that order. */
+  /** -j, -r and -d switches for jmold and jmold-tag, in that order. */
   private List<String> switches() {
     List<String> result = new ArrayList<>();
+    if (modern) result.add("-j");
     for (String name : reserves != null ? reserves : Arrays.asList("_")) result.add("-r" + name);
     if (defines != null) {
       for (String define : defines) result.add("-d" + define);
@@ -204,6 +220,7 @@ public class ConvertMojo extends JmoldMojo {
   private void convert(JmoldTools tools, State state, Path names, Conversion c)
       throws IOException, MojoExecutionException, MojoFailureException {
     getLog().info("Converting " + c.relative + " with jmold");
+    if (check) check(tools, state, c);
     Files.createDirectories(c.output.getParent());
     List<String> command = new ArrayList<>(Arrays.asList(tools.jmoldTag.toString(), "run", "-q",
         "--switches", state.switches().toString(), "--", tools.jmold.toString()));
@@ -214,6 +231,18 @@ public class ConvertMojo extends JmoldMojo {
     run.report(getLog());
     if (run.status != 0) {
       throw new MojoFailureException("jmold could not convert " + c.relative + " (status "
+          + run.status + ")");
+    }
+  }
+
+  /** jmold-tag check on the source, with the same switches; a warning fails. */
+  private void check(JmoldTools tools, State state, Conversion c)
+      throws MojoExecutionException, MojoFailureException {
+    ToolRun run = ToolRun.run(Arrays.asList(tools.jmoldTag.toString(), "check", "--error",
+        "--switches", state.switches().toString(), c.source.toString()));
+    run.report(getLog());
+    if (run.status != 0) {
+      throw new MojoFailureException("jmold-tag check warns of " + c.relative + " (status "
           + run.status + ")");
     }
   }
