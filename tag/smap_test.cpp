@@ -156,10 +156,11 @@ TEST_F(SmapTest, JdbShowsTheJapaneseOfTheSourcesWithTheEncodingSwitches) {
   std::string list = ask(&jdb, "list");
   EXPECT_NE(std::string::npos, list.find("42    " + line42 + "\n")) << jdb.transcript();
   jdb.sendLine("next");
-  // "入口の門にいる。", the program's first line after the breakpoint.
-  EXPECT_NE(std::string::npos,
-            jdb.waitFor("Step completed:")
-                .find("\x93\xFC\x8C\xFB\x82\xCC\x96\xE5\x82\xC9\x82\xA2\x82\xE9\x81\x42"))
+  // "入口の門にいる。", the program's first line after the breakpoint. jdb passes
+  // the program's output on as it comes, before or after its own "Step completed:",
+  // so the test waits for the text itself.
+  EXPECT_NE("(timed out)",
+            jdb.waitFor("\x93\xFC\x8C\xFB\x82\xCC\x96\xE5\x82\xC9\x82\xA2\x82\xE9\x81\x42"))
       << jdb.transcript();
   jdb.sendLine("exit");
 }
