@@ -7,14 +7,9 @@
 #include <new>
 #include <string>
 
-#include "engine/TCconvert.h"
 #include "engine/TCrecordingLoader.h"
-#include "rename/TCrenameTable.h"
-#include "tag/TCcapturedOutput.h"
 #include "tag/TCcheckReport.h"
-#include "text/TCdefTable.h"
-#include "text/TCobjText.h"
-#include "text/TCoutText.h"
+#include "tag/TCmemoryConversion.h"
 
 namespace {
 
@@ -68,37 +63,15 @@ bool TCcheckCommand::parse(int argc, char** argv) {
   return false;
 }
 
-// The objects of one jmold run, nothing kept but what the report collects.
+// Nothing of the run is kept but what the report collects.
 bool TCcheckCommand::check(const char* source, TCrecordingLoader* loader, TCcheckReport* report) const {
-  TCdefTable macros, enums;
-  TCobjText input;
-  TCoutText output, tag;
-  output.discard();
-  tag.discard();
-  TCrenameTable functions, variables;
-  if (!input.open(source)) {
-    std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
-    return false;
-  }
-  switches_.prepare(&macros, &functions, &variables);
+  TCmemoryConversion conversion;
   std::string messages;
-  bool ok;
-  {
-    TCcapturedOutput captured;
-    TCconvert conversion(&input, &output, &tag, &macros, &enums, &functions, &variables);
-    conversion.setLoader(loader);
-    switches_.prepare(&conversion);
-    conversion.setObserver(report);
-    ok = conversion.run();
-    captured.takeLines(&messages);
-  }
-  if (input.readFailed()) {
-    std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
-    return false;
-  }
+  TCmemoryConversion::Result result = conversion.run(source, switches_, loader, report, &messages);
+  if (result == TCmemoryConversion::Result::Unreadable) return false;
   std::string lines = report->takeLines();
   std::fwrite(lines.data(), 1, lines.size(), stdout);
   std::fwrite(messages.data(), 1, messages.size(), stdout);
   std::fflush(stdout);
-  return ok;
+  return result == TCmemoryConversion::Result::Converted;
 }

@@ -11,17 +11,12 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/TCconvert.h"
 #include "engine/TCrecordingLoader.h"
-#include "rename/TCrenameTable.h"
-#include "tag/TCcapturedOutput.h"
 #include "tag/TCdepfile.h"
+#include "tag/TCmemoryConversion.h"
 #include "tag/TCprogramNames.h"
-#include "text/TCdefTable.h"
 #include "text/TCfile.h"
 #include "text/TCfileIdentity.h"
-#include "text/TCobjText.h"
-#include "text/TCoutText.h"
 #include "text/TCsaveGroup.h"
 
 namespace {
@@ -149,41 +144,17 @@ bool TCnamesCommand::outputsReplaceNoInclude(const TCrecordingLoader& loader) co
   return true;
 }
 
-// The objects of one jmold run; only the rename tables and the files read are
-// kept, the output and tag lines only counted.
+// The rename tables of the run are kept, and the files it read.
 bool TCnamesCommand::convert(const char* source, TCrecordingLoader* loader, TCprogramNames* names,
                              TCdepfile* depfile) const {
-  TCdefTable macros;
-  TCobjText input;
-  TCoutText output, tag;
-  output.discard();
-  tag.discard();
-  TCdefTable enums;
-  TCrenameTable functions, variables;
-  if (!input.open(source)) {
-    std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
-    return false;
-  }
-  switches_.prepare(&macros, &functions, &variables);
   size_t firstInclude = loader->paths().size();
+  TCmemoryConversion conversion;
   std::string messages;
-  bool ok;
-  {
-    TCcapturedOutput captured;
-    TCconvert conversion(&input, &output, &tag, &macros, &enums, &functions, &variables);
-    conversion.setLoader(loader);
-    switches_.prepare(&conversion);
-    ok = conversion.run();
-    captured.takeLines(&messages);
-  }
-  // A source that fails part way is one that cannot be read: its messages go.
-  if (input.readFailed()) {
-    std::fprintf(stderr, "jmold-tag: cannot read %s\n", source);
-    return false;
-  }
+  TCmemoryConversion::Result result = conversion.run(source, switches_, loader, nullptr, &messages);
+  if (result == TCmemoryConversion::Result::Unreadable) return false;
   std::fwrite(messages.data(), 1, messages.size(), stderr);
-  if (!ok) return false;
-  names->add(functions, variables);
+  if (result != TCmemoryConversion::Result::Converted) return false;
+  names->add(conversion.functions(), conversion.variables());
   if (!depfile) return true;
   // The source, then each file it was the first to include.
   const std::vector<std::string>& included = loader->paths();
