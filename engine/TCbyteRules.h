@@ -165,9 +165,18 @@ class TCbyteRules {
     int k = TCstring::classOf(first);
     return TCstring::isIdentifierStart(first) || k == TCstring::CharDigit || k == TCstring::CharWide;
   }
-  // isNameByte of the syntax: the modern one adds "$".
+  // The bytes that go on a name in the modern syntax: TCstring's name bytes and "$".
+  static constexpr TCstring::ByteSet kModernNameBytes = [] {
+    TCstring::ByteSet set{};
+    for (int b = 0; b < 256; ++b) {
+      Kind k = kKinds[static_cast<size_t>(b)];
+      set.has[b] = k == kUpper || k == kLower || k == kUnderscore || k == kDigit || b == '$';
+    }
+    return set;
+  }();
+  // isNameByte of the syntax, by one table look.
   static bool isNameByte(unsigned char b, Syntax s) {
-    return TCstring::isNameByte(b) || (s == kModern && b == '$');
+    return s == kModern ? kModernNameBytes.has[b] : TCstring::isNameByte(b);
   }
   // The end of the token that starts at p[i] (i < n) by the token-end rule, for a
   // token that is not a literal or a comment mark: codes of a line, or undecoded

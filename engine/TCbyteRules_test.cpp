@@ -44,6 +44,16 @@ TEST(TCbyteRulesTest, LabelledBytesAreExactlyTheirOwn) {
   }
 }
 
+// The modern name bytes are TCstring's and "$".
+TEST(TCbyteRulesTest, ModernNameBytesAddTheDollarSign) {
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    unsigned char byte = static_cast<unsigned char>(b);
+    EXPECT_EQ(TCstring::isNameByte(byte) || b == '$', R::isNameByte(byte, R::kModern));
+    EXPECT_EQ(TCstring::isNameByte(byte), R::isNameByte(byte, R::kClassic));
+  }
+}
+
 // The modern kinds differ in "@" alone, a symbol there.
 TEST(TCbyteRulesTest, ModernKindsDifferInTheAtSignAlone) {
   for (int b = 0; b < 256; ++b) {
