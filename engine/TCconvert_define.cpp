@@ -79,9 +79,13 @@ constexpr R::Actions kDefine = R::actionsOf(defineRow());
 // The end of the text from p that the tokens of a #define would join as they
 // stand: at a ")" when close (it is then included), else at the line's end or at
 // a "//". Null where the tokens must be read (see DefineAction), and for a list
-// that does not close on the line.
-const unsigned char* defineText(const unsigned char* p, const unsigned char* end, bool close, R::Syntax s) {
+// that does not close on the line. The bytes are a taken line's: the 0 at end
+// stops every run.
+JMOLD_STEP const unsigned char* defineText(const unsigned char* p, const unsigned char* end, bool close,
+                                           R::Syntax s) {
   while (p < end) {
+    while (kDefine.at[*p] == kDefOne) ++p;
+    if (p == end) break;
     switch (kDefine.at[*p]) {
       case kDefOne:
         ++p;
@@ -142,7 +146,7 @@ bool TCconvert::rawDefine(const unsigned char* word) {
   const unsigned char* name = skipBlankRun(word, end);
   if (name == end || !TCstring::isIdentifierStart(*name)) return false;
   R::Syntax s = src_.syntax();
-  const unsigned char* after = R::nameEnd(name, end, s);
+  const unsigned char* after = R::nameEnd(name, s);
   const unsigned char* q = after;
   if (q < end && *q == '(') {
     q = defineText(q + 1, end, true, s);

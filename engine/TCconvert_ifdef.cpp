@@ -3,6 +3,7 @@
 // the word saved by the #ifdef or #ifndef that opened the section.
 #include "engine/TCconvert.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,11 +50,12 @@ uint32_t TCconvert::ifdefWord(bool isIfdef, bool defined) {
 namespace {
 
 // The end of the name at p, or null when no name starts there or a byte decoding
-// drops follows it (the codes around that byte would meet).
+// drops follows it (the codes around that byte would meet). The bytes are those of
+// a taken line, whose 0 at end stops the name.
 const unsigned char* nameEnd(const unsigned char* p, const unsigned char* end, TCbyteRules::Syntax s) {
   // Names are ASCII: no byte from 0x80 on starts or continues one.
   if (p == end || !TCstring::isIdentifierStart(*p)) return nullptr;
-  p = TCbyteRules::nameEnd(p, end, s);
+  p = TCbyteRules::nameEnd(p, s);
   return p < end && TCstring::isDroppedByte(*p) ? nullptr : p;
 }
 
@@ -68,6 +70,12 @@ bool TCconvert::rawDirective() {
   const unsigned char* front = src_.raw();
   const unsigned char* end = src_.rawEnd();
   TCbyteRules::Syntax s = src_.syntax();
+  // The word of most directive lines, by one compare of the bytes (a taken line
+  // has readable bytes past its end).
+  if (std::memcmp(front, "define", 6) == 0 && !TCbyteRules::isNameByte(front[6], s) &&
+      !TCstring::isDroppedByte(front[6]) && end - front >= 6) {
+    return rawDefine(front + 6);
+  }
   const unsigned char* q = nameEnd(front, end, s);
   if (!q) return false;
   std::string_view word(reinterpret_cast<const char*>(front), static_cast<size_t>(q - front));

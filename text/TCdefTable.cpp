@@ -209,7 +209,7 @@ size_t TCdefTable::slotOf(const Code* name, size_t n, uint32_t h) const {
 
 // One hash: the slot found for the lookup is where a new name goes, the table
 // having grown first should it need to.
-uint32_t TCdefTable::newEntry() {
+uint32_t TCdefTable::newEntryElsewhere() {
   if (free_.empty()) {
     uint32_t index = stored_++;
     if ((index & (kChunk - 1)) == 0) store_.emplace_back(new TCdefEntry[kChunk]);
@@ -265,18 +265,16 @@ void TCdefTable::rebuild(size_t capacity, bool strong) {
   // another hash; it stays as it is.
 }
 
-unsigned char* TCdefTable::allocate(size_t n) {
-  n = (n + 3) & ~size_t(3);
-  if (n > blockLeft_) {
-    // A large piece gets a block of its own; the current block stays in use.
-    if (n > kBlockBytes / 4) {
-      blocks_.emplace_back(new unsigned char[n]);
-      return blocks_.back().get();
-    }
-    blocks_.emplace_back(new unsigned char[kBlockBytes]);
-    blockNext_ = blocks_.back().get();
-    blockLeft_ = kBlockBytes;
+// n is a multiple of four, more than the current block holds.
+unsigned char* TCdefTable::allocateBlock(size_t n) {
+  // A large piece gets a block of its own; the current block stays in use.
+  if (n > kBlockBytes / 4) {
+    blocks_.emplace_back(new unsigned char[n]);
+    return blocks_.back().get();
   }
+  blocks_.emplace_back(new unsigned char[kBlockBytes]);
+  blockNext_ = blocks_.back().get();
+  blockLeft_ = kBlockBytes;
   unsigned char* p = blockNext_;
   blockNext_ += n;
   blockLeft_ -= n;
@@ -358,7 +356,9 @@ void TCdefTable::addBytes(std::string_view name, std::string_view value) {
   __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
   uint32_t index = newEntry();
   TCdefEntry* entry = &entryAt(index);
-  unsigned char* w = room(entry, name.size() + value.size());
+  size_t bytes = name.size() + value.size();
+  // A new entry has no piece yet; a removed one's may be reused.
+  unsigned char* w = entry->text_ == 0 ? allocate(bytes) : room(entry, bytes);
   std::memcpy(w, name.data(), name.size());
   if (!value.empty()) std::memcpy(w + name.size(), value.data(), value.size());
   entry->text_ = reinterpret_cast<uintptr_t>(w) | TCdefEntry::kBytesForm;

@@ -260,12 +260,25 @@ class TCdefTable {
     if (pendingCount_ != 0) const_cast<TCdefTable*>(this)->insertPending();
   }
   void insertPending();
-  uint32_t newEntry();
+  // A free entry's index: the next of the last chunk, most often.
+  uint32_t newEntry() {
+    if (free_.empty() && (stored_ & (kChunk - 1)) != 0) return stored_++;
+    return newEntryElsewhere();
+  }
+  uint32_t newEntryElsewhere();
   void insertSlot(uint32_t index, uint32_t h);
   TCdefEntry& entryAt(uint32_t index) const { return store_[index >> kChunkBits][index & (kChunk - 1)]; }
   const TCdefEntry& at(const Slot& s) const { return entryAt(s.entry - 1); }
   // A piece of n bytes, aligned to four, in the arena.
-  unsigned char* allocate(size_t n);
+  unsigned char* allocate(size_t n) {
+    n = (n + 3) & ~size_t(3);
+    if (n > blockLeft_) return allocateBlock(n);
+    unsigned char* p = blockNext_;
+    blockNext_ += n;
+    blockLeft_ -= n;
+    return p;
+  }
+  unsigned char* allocateBlock(size_t n);
 
   // Entries live in chunks that never move, and removed ones are reused.
   static constexpr uint32_t kChunkBits = 10;
