@@ -292,18 +292,33 @@ void TCdefTable::setParamsLength(TCdefEntry* entry, uint32_t n) {
   if (entry->expansion) entry->expansion->paramsLength = n;
 }
 
+int TCdefTable::add(const TCstring* name, const TCstring* params, const TCstring* value) {
+  if (!name || name->length() == 0) return 0;
+  if ((!params || params->length() == 0) && singleBytes(name->view())) {
+    nameBytes_.clear();
+    textBytes_.clear();
+    TCstring::narrowExactly(name->view(), &nameBytes_);
+    if (TCstring::narrowExactly(value ? value->view() : std::u16string_view(), &textBytes_)) {
+      addBytes(nameBytes_, textBytes_);
+      return 1;
+    }
+  }
+  return put(name, params, value) != nullptr;
+}
+
 const TCdefEntry* TCdefTable::put(const TCstring* name, const TCstring* params, const TCstring* value) {
   if (!name || name->length() == 0) return nullptr;
   std::u16string_view p = params ? params->view() : std::u16string_view();
   std::u16string_view v = value ? value->view() : std::u16string_view();
-  std::string bytes;
+  std::string& bytes = textBytes_;
+  bytes.clear();
   if (singleBytes(name->view()) && TCstring::narrowExactly(p, &bytes)) {
     size_t paramsBytes = bytes.size();
     if (TCstring::narrowExactly(v, &bytes)) {
-      std::string named;
-      TCstring::narrowExactly(name->view(), &named);
+      nameBytes_.clear();
+      TCstring::narrowExactly(name->view(), &nameBytes_);
       std::string_view all(bytes);
-      return putBytes(named, all.substr(0, paramsBytes), all.substr(paramsBytes));
+      return putBytes(nameBytes_, all.substr(0, paramsBytes), all.substr(paramsBytes));
     }
   }
   ++generation_;

@@ -133,9 +133,9 @@ class TCdefTable {
   // Stores the definition and returns 1; an existing entry of that name gets the
   // new params and value. Returns 0 and changes nothing for a null or empty name.
   // A null params or value is stored as an empty string.
-  int add(const TCstring* name, const TCstring* params, const TCstring* value) {
-    return put(name, params, value) != nullptr;
-  }
+  // A definition without parameters held as bytes waits for its slot as with
+  // addBytes (enum constants, -d definitions).
+  int add(const TCstring* name, const TCstring* params, const TCstring* value);
   // add() that gives the entry stored (null where add() gives 0), valid as
   // entry() says.
   const TCdefEntry* put(const TCstring* name, const TCstring* params, const TCstring* value);
@@ -299,6 +299,7 @@ class TCdefTable {
   uint32_t count_ = 0;
   uint32_t maxProbe_ = 0;
   uint64_t generation_ = 1;
+  std::string nameBytes_, textBytes_;  // scratch of add() and put()
   // Definitions of addBytes, stored in their entries but not yet in a slot.
   static constexpr uint32_t kBatch = 16;
   struct Pending {
