@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -33,7 +34,8 @@ bool TCblockWriter::coreFree() {
 // never meet either.
 void TCblockWriter::start() {
   started_ = true;
-  if (threads_ == Threads::Never || (threads_ == Threads::WhenFree && !coreFree())) return;
+  if (threads_ == Threads::Never) return;
+  if (threads_ == Threads::WhenFree && !threadPays(inlineSeconds_ / (inlineSent_ ? inlineSent_ : 1))) return;
   for (int i = 0; i < kBlocks - 1; ++i) free_[freeCount_++].reset(new char[blockBytes_]);
   // The thread starts with every signal blocked and keeps them so: the signals
   // that remove the temporary files then reach the main thread, whose files
@@ -55,8 +57,14 @@ void TCblockWriter::send(std::unique_ptr<char[]>* block, size_t n) {
   int inlineBlocks = threads_ == Threads::Always ? 0 : kInlineBlocks;
   if (!started_ && inlineSent_ >= inlineBlocks) start();
   if (!thread_.joinable()) {
-    // The block is written before it is filled again.
+    // The block is written before it is filled again; the first ones are timed.
+    if (started_) {
+      writeOut(block->get(), n);
+      return;
+    }
+    auto begin = std::chrono::steady_clock::now();
     writeOut(block->get(), n);
+    inlineSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     ++inlineSent_;
     return;
   }

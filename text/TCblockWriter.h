@@ -1,10 +1,13 @@
 // text/TCblockWriter.h: writes full blocks of a save, on a thread of its own where
-// that pays, so the text being made need not wait for the writes. A thread costs
-// CPU time (its wake-ups, and every block read again from another core's cache:
-// 4 to 7 % of a run) to save wall time, which only pays while a core is idle and
-// the save is large: so the first kInlineBlocks blocks are written on the
-// maker's thread, and a thread starts after them only when the process may run
-// on two cores or more and the load of the last minute leaves one of them idle.
+// that pays, so the text being made need not wait for the writes. A write that
+// lands in the page cache takes a fraction of a millisecond a block, which a
+// thread cannot win back: its wake-ups and every block read again from another
+// core's cache cost more CPU time than that (4 to 8 % of a run of a million
+// lines, 70 % of one of ten million), and no wall time is saved. A thread pays
+// only where the writes wait for the disk and a core is idle: so the first
+// kInlineBlocks blocks are written on the maker's thread, timed, and a thread
+// takes the rest only when they took kSlowBlock or more each and the process may
+// run on two cores or more of which the load of the last minute leaves one idle.
 // Else every block is written on the maker's thread as it is full. With a thread,
 // a small ring of blocks passes between the two: the maker fills one while the
 // writer writes the others, and waits only when every block is still to be
@@ -29,8 +32,10 @@ class TCblockWriter {
  public:
   // Blocks in the ring, the one being filled included.
   static constexpr int kBlocks = 3;
-  // Blocks written on the maker's thread before a writer thread may start.
+  // Blocks written on the maker's thread before a writer thread may start, and
+  // the time a block's write takes on average, at least, where a thread pays.
   static constexpr int kInlineBlocks = 8;
+  static constexpr double kSlowBlock = 0.002;
   // When a thread writes: where it pays (above), never, or from the first block
   // on (tests of the ring).
   enum class Threads { WhenFree, Never, Always };
@@ -51,6 +56,8 @@ class TCblockWriter {
   bool threaded() const { return thread_.joinable(); }
   // Whether a core is left for another thread now (see above).
   static bool coreFree();
+  // Whether a thread pays for writes that took this long a block (see above).
+  static bool threadPays(double secondsPerBlock) { return secondsPerBlock >= kSlowBlock && coreFree(); }
 
   // Takes the first n bytes of *block (blockBytes long, allocated with new[]) to
   // write, and puts in its place a free block to fill; waits while there is none.
@@ -77,6 +84,7 @@ class TCblockWriter {
   Threads threads_;
   bool started_ = false;  // the caller's alone
   int inlineSent_ = 0;    // blocks written on the caller's thread so far
+  double inlineSeconds_ = 0;  // and the time their writes took
   int64_t written_ = 0;  // where the next block goes in the file
   std::atomic<bool> failed_{false};
   std::atomic<bool>* raise_[2];  // the callers' flags, or null

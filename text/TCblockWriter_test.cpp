@@ -77,6 +77,13 @@ TEST(TCblockWriterTest, WritesOnTheCallersThreadUnlessAThreadPays) {
   }
 }
 
+// Writes into the page cache, a fraction of a millisecond a block, never pay for a
+// thread, whatever the load.
+TEST(TCblockWriterTest, FastWritesNeverPayForAThread) {
+  EXPECT_FALSE(TCblockWriter::threadPays(0.0002));
+  EXPECT_FALSE(TCblockWriter::threadPays(TCblockWriter::kSlowBlock / 2));
+}
+
 // The end of the writer writes what was sent even when finish() was not called,
 // as on a failed run, so no thread is left using the file.
 TEST(TCblockWriterTest, EndWritesWhatWasSent) {
