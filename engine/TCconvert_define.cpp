@@ -160,7 +160,12 @@ bool TCconvert::rawDefine(const unsigned char* word) {
     to = defineText(from, end, false, s);
     // A backslash last would continue the value on the next line.
     if (!to || (to != from && to[-1] == '\\')) return false;
-    while (to - from > 1 && TCstring::isBlank(to[-1])) --to;
+    // Trailing blanks go. A blank after a byte from 0x80 on may be the trail byte
+    // of a double-byte character, which only the tokens can tell.
+    while (to - from > 1 && TCstring::isBlank(to[-1])) {
+      if (to[-2] >= 0x80) return false;
+      --to;
+    }
   }
   if (q != after) {
     parseParams(macros_->putBytes(bytesOf(name, after), bytesOf(after, q), bytesOf(from, to)));

@@ -70,6 +70,9 @@ const DefineCase kCases[] = {
     // unless its last token would join what follows (here "/*" would open).
     {"#define S /\nS*x*/y", "S=/", "|y"},
     {"#define N 7\nN N;", "N=7", "|7 7;"},
+    // A lead byte takes the blank after it: that blank is no trailing blank.
+    {"#define D x\x81 \nD", "D=x\x81 ", "|x\x81 "},
+    {"#define D x\x81\x40 \nD", "D=x\x81\x40", "|x\x81\x40"},
     // "*/" is one token, so the "/" after it opens no line comment.
     {"#define K *//*\r)*/x\nK", "K=*/x", "|*/x"},  // the comment runs over the line end
 };
