@@ -2,8 +2,9 @@
 // output and the tag text of a conversion. The lines are kept as the bytes a save
 // writes (CR LF between lines, none after the last) in large blocks, so a save is
 // a few large writes and a line costs its bytes and the separator only. A text
-// can instead go to an open save as it grows, written by a thread of its own a
-// block at a time (keeping a few blocks), or keep nothing.
+// can instead go to an open save as it grows, written a block at a time as each is
+// full (by TCblockWriter: on the maker's thread, or on a thread of its own where
+// the writes wait for the disk), or keep nothing.
 #ifndef JMOLD_TEXT_TCOUTTEXT_H
 #define JMOLD_TEXT_TCOUTTEXT_H
 
@@ -46,7 +47,7 @@ class TCoutText {
   // What save() writes; empty for a streamed or discarding text.
   std::string joined() const;
   // From now on the bytes go to file, open for a save and owned by the caller,
-  // in writes of a whole block each on the text's own writer thread, and save()
+  // in writes of a whole block each (TCblockWriter), and save()
   // finishes that save. Call it before the first line is appended; file must
   // outlive the text, whose end waits for the writes. A failed write sticks in
   // file and fails its commit, so the target is never replaced by a part of the
