@@ -5,14 +5,16 @@ output, tag and map bytes, the console text (time line masked) and the status.
 Used when the engine is rebuilt for speed: build the last good commit as the
 reference, then
 
-    tests/differential.py REF NEW [--random N] [--seed S] [--big DIR ...]
+    tests/differential.py REF NEW [--random N] [--seed S] [--big DIR ...] [--switch -j]
 
 Inputs: the committed fuzz corpus of fuzz_convert ("defines \\0 source \\0 f.h"),
 the bundled example, the conformance-style folders given with --cases, the
 folders given with --big (converted from their Main.java) and N random sources
 built from fragments that reach every rule: directives, comments, literals over
 line ends, macros with and without parameters, enum blocks, markers, Shift-JIS
-and bytes that decoding drops, and every kind of line end.
+and bytes that decoding drops, current Java (annotations, Java enums, text blocks,
+"$" inside names) and every kind of line end. --switch puts a switch (say -j)
+before the arguments of every run.
 """
 import argparse
 import os
@@ -44,7 +46,8 @@ def run(binary, work, args):
     return status, TIME_LINE.sub(b'TIME', out), files
 
 
-def compare(ref, new, src_dir, args, label, failures):
+def compare(ref, new, src_dir, args, label, failures, switches=()):
+    args = list(switches) + args
     results = []
     for binary in (ref, new):
         with tempfile.TemporaryDirectory() as work:
@@ -110,6 +113,10 @@ FRAGMENTS = [
     b'#define PS(x) "x" x', b'#define PN(n) n N n', b'P(1)', b'P(1,2)', b'P(1,2,3)', b'PQ(1)',
     b'PQ()', b'PD(1,2)', b'PD(1)', b'PE()', b'PE(1)', b'PS(q)', b'PN(1)', b'PN(PN(2))',
     b'F()', b'F(1,2)', b'G(1)', b'G(1,2,3)',
+    # current Java: what the modern syntax reads otherwise, and the classic one as before
+    b'@Override', b'@ Override', b'@interface', b'@a.b.C(x)', b'my$count', b'Outer$Inner',
+    b'$A', b'x$', b'enum Color {', b'enum /* c */ Kind', b'RED, GREEN', b'"""', b'"""\n',
+    b'"\\\\"', b"'\\\\'", b'"\\""', b'#pragma modern', b'/** the key\'s */', b'/* // */',
 ]
 ENDS = [b'\n', b'\r\n', b'\r', b'\n\r', b'']
 
@@ -131,6 +138,8 @@ def main():
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--big', action='append', default=[])
     ap.add_argument('--cases', help='folder of conformance-style case folders')
+    ap.add_argument('--switch', action='append', default=[],
+                    help='a switch put before the arguments of every run')
     opts = ap.parse_args()
     ref, new = os.path.abspath(opts.ref), os.path.abspath(opts.new)
     failures = []
@@ -143,7 +152,7 @@ def main():
             folder = os.path.join(tmp, 'c')
             os.mkdir(folder)
             args = fuzz_case(data, folder)
-            compare(ref, new, folder, args, 'corpus/' + name, failures)
+            compare(ref, new, folder, args, 'corpus/' + name, failures, opts.switch)
             shutil.rmtree(folder)
             count += 1
         rng = random.Random(opts.seed)
@@ -154,17 +163,17 @@ def main():
             if rng.random() < 0.3:
                 data = b'\0'.join([b'A=1\nD', data, random_source(rng)])
             args = fuzz_case(data, folder)
-            if not compare(ref, new, folder, args, 'random/%d' % i, failures):
+            if not compare(ref, new, folder, args, 'random/%d' % i, failures, opts.switch):
                 keep = os.path.join(tempfile.gettempdir(), 'jmold-diff-random-%d' % i)
                 shutil.rmtree(keep, ignore_errors=True)
                 shutil.copytree(folder, keep)
             shutil.rmtree(folder)
             count += 1
     example = os.path.join(ROOT, 'examples', 'src')
-    compare(ref, new, example, ['Main.java', 'out.java', 'out.tag', 'out.map'], 'example', failures)
+    compare(ref, new, example, ['Main.java', 'out.java', 'out.tag', 'out.map'], 'example', failures, opts.switch)
     count += 1
     for big in opts.big:
-        compare(ref, new, big, ['Main.java', 'out.java', 'out.tag', 'out.map'], big, failures)
+        compare(ref, new, big, ['Main.java', 'out.java', 'out.tag', 'out.map'], big, failures, opts.switch)
         count += 1
     if opts.cases:
         for case in sorted(os.listdir(opts.cases)):
@@ -177,7 +186,7 @@ def main():
             pos = [i for i, a in enumerate(args) if not a.startswith('-')][:4]
             for i, name in zip(pos[1:], ('out.java', 'out.tag', 'out.map')):
                 args[i] = name
-            compare(ref, new, d, args, 'case/' + case, failures)
+            compare(ref, new, d, args, 'case/' + case, failures, opts.switch)
             count += 1
     for label, what in failures:
         print('DIFFERENT %s: %s' % (label, what))
