@@ -236,6 +236,14 @@ class TCbyteRules {
   }
   // "*/" outside a comment is one token.
   static bool closesComment(uint32_t c, uint32_t next) { return c == '*' && next == '/'; }
+  // Inside a classic block comment only the codes of comment marks and quotes can
+  // change what comes next (a nested comment, its end, a literal that hides a
+  // "*/"): the text between them is dropped in one step.
+  static bool mattersInComment(uint32_t c) {
+    if (c > 0x7F) return false;
+    Kind k = kKinds[c];
+    return k == kSlash || k == kStar || k == kQuote;
+  }
 
   // Whether the last token of a text, which starts with code c, would take the
   // code next that follows the text (-1: not known, so it may): the token-end

@@ -160,7 +160,7 @@ void TCconvert::skipCommentText() {
   if (src_.codes().length() == 0 || !src_.atSource()) return;
   const char16_t* p = src_.codes().data();
   uint32_t n = 0, length = src_.codes().length();
-  while (n < length && p[n] != '*' && p[n] != '/' && p[n] != '"' && p[n] != '\'') ++n;
+  while (n < length && !R::mattersInComment(p[n])) ++n;
   if (n == 0) return;
   src_.codes().dropFront(n);
   src_.settle(true);
