@@ -176,8 +176,10 @@ int TCsmapTool::collect(const char* path, std::vector<std::string>* classes) {
     return 1;
   }
   // Folder by folder, so one that cannot be read is named and the others are
-  // still done; links to folders are not followed. A list, not recursion, however
-  // deep the folders go.
+  // still done. Links are not followed, to folders or to class files: a link in
+  // the class tree may lead to classes of another tree, which are not this
+  // build's to rewrite (a class named on the command line is rewritten through
+  // its link). A list, not recursion, however deep the folders go.
   int ok = 1;
   std::vector<std::string> found;
   std::vector<fs::path> folders{fs::path(path)};
@@ -187,9 +189,10 @@ int TCsmapTool::collect(const char* path, std::vector<std::string>* classes) {
     fs::directory_iterator it(folder, error), end;
     for (; !error && it != end; it.increment(error)) {
       std::error_code ignored;  // an entry gone or a dangling link is no class file
-      if (it->symlink_status(ignored).type() == fs::file_type::directory) {
+      fs::file_type type = it->symlink_status(ignored).type();
+      if (type == fs::file_type::directory) {
         folders.push_back(it->path());
-      } else if (it->path().extension() == ".class" && it->is_regular_file(ignored)) {
+      } else if (type == fs::file_type::regular && it->path().extension() == ".class") {
         found.push_back(it->path().string());
       }
     }

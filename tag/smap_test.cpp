@@ -207,9 +207,9 @@ TEST_F(SmapTest, StackTracesStayAsTheyWere) {
       << read("traced.txt");
 }
 
-// One call with a damaged class, a class of a file jmold did not write and a
-// good class: the first two stay byte for byte, the good one gets its map, and
-// the damage is reported with status 1.
+// One call with a damaged class, a class of a file jmold did not write, a link
+// to a class of another tree and a good class: the first three stay byte for
+// byte, the good one gets its map, and the damage is reported with status 1.
 TEST_F(SmapTest, InstallLeavesOtherAndDamagedClassesAlone) {
   if (!haveJdk()) GTEST_SKIP() << "no JDK";
   write("src/Main.java", "class Main {\r\n\tint x;\r\n}\r\n");
@@ -220,6 +220,9 @@ TEST_F(SmapTest, InstallLeavesOtherAndDamagedClassesAlone) {
   std::string good = read("classes/Main.class");
   std::string other = read("classes/Other.class");
   write("classes/Cut.class", good.substr(0, good.size() - 3));
+  // A link in the class tree to a class of another tree: not this build's.
+  write("elsewhere/Main.class", good);
+  ASSERT_EQ(0, sh("mkdir -p classes/linked && ln -s ../../elsewhere/Main.class classes/linked/Main.class"));
   EXPECT_EQ(1, sh(tag() + " smap --install classes out/Main.java out/Main.tag 2>err.txt"));
   EXPECT_EQ(
       "jmold-tag: classes/Cut.class: the file ends inside an attribute; the class is left "
@@ -228,6 +231,7 @@ TEST_F(SmapTest, InstallLeavesOtherAndDamagedClassesAlone) {
   EXPECT_EQ(good.substr(0, good.size() - 3), read("classes/Cut.class"));
   EXPECT_EQ(other, read("classes/Other.class"));
   EXPECT_NE(good, read("classes/Main.class"));
+  EXPECT_EQ(good, read("elsewhere/Main.class"));
 }
 
 // Three converted files of the same base name, in the default package and in
