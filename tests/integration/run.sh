@@ -585,8 +585,17 @@ expect_converted "extra/Only.java" "ant with a new source"
 rm "$src/extra/only.h"
 expect_failure "ant, a source including a deleted header" "only.h" "${antrun[@]}"
 rm "$src/extra/Only.java"
+# A file in destdir that jmold did not write (no tag file beside it) is the user's.
+printf 'package extra;\r\nclass Kept {}\r\n' >"$out/java/extra/Kept.java"
 run "${antrun[@]}"
 [ ! -e "$out/java/extra/Only.java" ] || fail "ant: the output of a deleted source was kept"
+[ -e "$out/java/extra/Kept.java" ] || fail "ant: a file jmold did not write was deleted"
+rm "$out/java/extra/Kept.java"
+# Folders that overlap are refused before anything is converted or deleted.
+mkdir -p "$tmp/overlap"
+expect_failure "ant, destdir inside srcdir" "overlap: each must lie outside the other" \
+  ant -noinput -f "$here/ant/build.xml" -Djmold.xml="$prefix/share/jmold/jmold.xml" \
+  -Dsrc="$tmp/overlap" -Dbuild="$tmp/overlap/build"
 
 # The javac script <jmold-javac> writes quotes every path: a build folder whose
 # name holds a quote, a blank and a command substitution builds as any other.
@@ -681,10 +690,19 @@ printf 'package app;\r\nclass Extra { static int $extra() { return 1; } }\r\n' \
 run "${mvnrun[@]}"
 expect_converted "app/Extra.java app/Main.java app/Util.java" "Maven with a new source"
 rm "$src/app/Extra.java"
+# A file in the output folder that jmold did not write (no tag file beside it) is the user's.
+kept="$project/target/generated-sources/jmold/app/Kept.java"
+printf 'package app;\r\nclass Kept {}\r\n' >"$kept"
 check_deleted_source "maven" "$src/app" "$jar" "[ERROR] $src/app/Player.java:[2," "${mvnrun[@]}"
 for gone in generated-sources/jmold/app/Sound.java classes/app/Sound.class; do
   [ ! -e "$project/target/$gone" ] || fail "maven: $gone of a deleted source was kept"
 done
+[ -e "$kept" ] || fail "maven: a file jmold did not write was deleted"
+rm "$kept"
+# Folders that overlap are refused before anything is converted or deleted.
+expect_failure "maven, the output folder inside the sources" \
+  "overlap: each must lie outside the other" \
+  "${mvnrun[@]}" -Djmold.outputDirectory="$src/gen"
 check_maven_jar plain
 # <modern> and <check>, as -Djmold.modern and -Djmold.check set them, on the
 # project with the source of modern/ for its sources (its text block needs Java 15).

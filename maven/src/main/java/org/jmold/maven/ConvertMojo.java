@@ -82,8 +82,15 @@ public class ConvertMojo extends JmoldMojo {
       getLog().info("No jmold sources: " + sources + " is no folder");
       return;
     }
+    Path outputs = outputDirectory.toPath().toAbsolutePath().normalize();
+    // Outputs inside the sources would be converted again as sources, and sources
+    // inside the outputs taken for outputs whose source is gone.
+    if (outputs.startsWith(sources) || sources.startsWith(outputs)) {
+      throw new MojoFailureException("the output folder " + outputs + " and the source folder "
+          + sources + " overlap: each must lie outside the other");
+    }
     try {
-      convertAll(sources, outputDirectory.toPath().toAbsolutePath().normalize());
+      convertAll(sources, outputs);
     } catch (CharacterCodingException e) {
       throw new MojoFailureException("a define or reserved name holds a character "
           + "Shift-JIS lacks, which jmold cannot read: " + switches());
@@ -180,7 +187,10 @@ public class ConvertMojo extends JmoldMojo {
     if (!Files.isDirectory(outputs)) return;
     List<Path> gone;
     try (Stream<Path> files = Files.walk(outputs)) {
+      // Only a file with its tag file beside it is one jmold wrote; another one in
+      // the output folder is the user's and stays.
       gone = files.filter(f -> f.toString().endsWith(".java") && Files.isRegularFile(f))
+          .filter(f -> Files.isRegularFile(FileNames.withExtension(f, ".tag")))
           .filter(f -> !Files.exists(sources.resolve(outputs.relativize(f))))
           .collect(Collectors.toList());
     }
