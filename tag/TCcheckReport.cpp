@@ -20,18 +20,6 @@ bool isCWord(std::string_view word) {
   return false;
 }
 
-// A file's bytes, or none when it cannot be read.
-bool readAll(const std::string& path, std::string* bytes) {
-  TCfile file;
-  if (!file.open(path.c_str(), TCfile::Read)) return false;
-  char buffer[65536];
-  for (long n; (n = file.read(buffer, sizeof buffer)) != 0;) {
-    if (n < 0) return false;
-    bytes->append(buffer, static_cast<size_t>(n));
-  }
-  return true;
-}
-
 const char kModernComment[] = "; -j ends a comment at the first */";
 
 }  // namespace
@@ -134,7 +122,9 @@ void TCcheckReport::begin(const char* file) {
   std::string bytes;
   long line = 0;
   std::string what;
-  if (readAll(file, &bytes) && TCsourceEncoding::problem(bytes, &line, &what)) {
+  // A regular file only: the conversion reads the others itself, and they may
+  // never end (/dev/zero) or give their bytes to one reader alone (a FIFO).
+  if (TCfile::readRegular(file, &bytes) && TCsourceEncoding::problem(bytes, &line, &what)) {
     warn(static_cast<int>(line), what);
   }
 }

@@ -98,8 +98,10 @@ int TCsmapTool::install(int argc, char** argv) {
 }
 
 int TCsmapTool::installOne(const TCtrace& trace, const std::string& path) {
+  // A class file is replaced, so it is a regular file: a device or FIFO is
+  // refused, never read to an end that may not come.
   std::string bytes;
-  if (!readAll(path, &bytes)) {
+  if (!TCfile::readRegular(path.c_str(), &bytes)) {
     std::fprintf(stderr, "jmold-tag: cannot read class file %s\n", path.c_str());
     return 0;
   }
@@ -207,18 +209,3 @@ int TCsmapTool::collect(const char* path, std::vector<std::string>* classes) {
   return ok;
 }
 
-int TCsmapTool::readAll(const std::string& path, std::string* bytes) {
-  TCfile file;
-  if (!file.open(path.c_str(), TCfile::Read)) return 0;
-  // A class file is replaced, so it is a regular file: a device or FIFO is
-  // refused, never read to an end that may not come.
-  int64_t size = file.sizeHint();
-  if (size < 0) return 0;
-  bytes->reserve(static_cast<size_t>(size));
-  char buffer[65536];
-  for (long n; (n = file.read(buffer, sizeof buffer)) != 0;) {
-    if (n < 0) return 0;
-    bytes->append(buffer, static_cast<size_t>(n));
-  }
-  return 1;
-}

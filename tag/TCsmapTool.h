@@ -48,7 +48,6 @@ class TCsmapTool {
   // (sorted, so that messages come in a stable order). 0 after a message for each
   // folder that could not be read; the class files of the others are added still.
   static int collect(const char* path, std::vector<std::string>* classes);
-  static int readAll(const std::string& path, std::string* bytes);
 
   TCsmap smap_{TCtraceFiles::workingDir()};  // one for the run, and its converter
   std::unordered_map<std::string, Map, TCbytesHash> maps_;  // by converted file and package

@@ -181,9 +181,15 @@ TEST_F(TagReliabilityTest, DevicesWhereFilesAreExpected) {
        "jmold-tag: cannot read class file /dev/zero\n"},
       // Its package is read from its head: /dev/zero declares none.
       {{"smap", "/dev/zero", "out/Main.tag", "-o", "zero.smap"}, 0, ""},
+      // As a source: check read it whole for its encoding, before the conversion
+      // refused it (24 s and 16 GB, then "out of memory").
+      {{"check", "/dev/zero"}, 1, "jmold-tag: cannot read /dev/zero\n"},
+      {{"names", "-o", "zero.names", "/dev/zero"}, 1, "jmold-tag: cannot read /dev/zero\n"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    std::string command;
+    for (const std::string& a : c.args) command += " " + a;
+    SCOPED_TRACE(command);
     EXPECT_EQ(c.status, tag(c.args));
     EXPECT_EQ(c.errors, tool_.errors());
   }

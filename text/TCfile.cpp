@@ -329,6 +329,20 @@ int TCfile::printf(const char* format, ...) {
 
 int64_t TCfile::tell() const { return isOpen() ? lseek(fd_, 0, SEEK_CUR) : -1; }
 
+int TCfile::readRegular(const char* path, std::string* bytes) {
+  TCfile file;
+  if (!file.open(path, Read)) return 0;
+  int64_t size = file.sizeHint();
+  if (size < 0) return 0;
+  bytes->reserve(bytes->size() + static_cast<size_t>(size));
+  char buffer[65536];
+  for (long n; (n = file.read(buffer, sizeof buffer)) != 0;) {
+    if (n < 0) return 0;
+    bytes->append(buffer, static_cast<size_t>(n));
+  }
+  return 1;
+}
+
 int64_t TCfile::sizeHint() const {
   struct stat st;
   if (!isOpen() || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;

@@ -38,6 +38,10 @@ class TCfile {
   static void removeTemporariesOnSignals();
   // Bytes read, 0 at the end of the file; -1 on a read error.
   virtual long read(void* buffer, size_t n);
+  // Appends the whole of the regular file at path to *bytes; 0 when it cannot be
+  // opened or read, or is no regular file: a device or FIFO may never end, and a
+  // second reader would take bytes from the one that reads it for its work.
+  static int readRegular(const char* path, std::string* bytes);
   // Writes all n bytes, retrying short writes; returns 1, or 0 once any write
   // failed (the failure sticks until close).
   virtual int write(const void* buffer, size_t n);
