@@ -61,8 +61,15 @@ void TClineSink::noteLines(const TCstring& token, int lines) {
 
 // The tag line kept for counting up (tagLine_, tagNumber_) stays a true tag line
 // of its number whichever lines go out, so it needs no restoring.
+// The texts of the lines held are kept for the next hold: a source may hold
+// lines at every "enum" it has.
 void TClineSink::hold() {
-  held_ = std::make_unique<Held>();
+  if (held_) {
+    held_->output.clear();
+    held_->tag.clear();
+  } else {
+    held_ = std::make_unique<Held>();
+  }
   held_->ownOutput = output_;
   held_->ownTag = tag_;
   output_ = &held_->output;
@@ -77,7 +84,6 @@ void TClineSink::release() {
     output_->appendLine(line.data(), line.size());
     tag_->appendLine(tagLine.data(), tagLine.size());
   }
-  held_.reset();
 }
 
 // The first line held began with the pending output of then.
@@ -87,7 +93,6 @@ void TClineSink::dropHeld(size_t size, int pendingLine) {
   pendingLine_ = pendingLine;
   output_ = held_->ownOutput;
   tag_ = held_->ownTag;
-  held_.reset();
 }
 
 // Between two calls the pending output holds no line feed, so only the bytes just

@@ -78,6 +78,15 @@ void TCoutText::put(const char* bytes, size_t n) {
 
 // A line holds no line feed and every separator is CR LF, so each line feed ends
 // a line and the byte before it is the separator's CR.
+void TCoutText::clear() {
+  if (blocks_.size() > 1) blocks_.resize(1);
+  active_ = blocks_.empty() ? nullptr : &blocks_[0];
+  if (active_) active_->used = 0;
+  aim();
+  count_ = 0;
+  index_.clear();
+}
+
 std::string_view TCoutText::line(long i) const {
   if (i < 0 || i >= count_ || stream_ || discard_) return std::string_view();
   sync();

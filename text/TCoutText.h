@@ -46,6 +46,10 @@ class TCoutText {
   std::string_view line(long i) const;
   // What save() writes; empty for a streamed or discarding text.
   std::string joined() const;
+  // Forgets the lines of a text held in memory and keeps its first block for the
+  // next ones: a text filled and emptied again and again costs no allocation each
+  // time.
+  void clear();
   // From now on the bytes go to file, open for a save and owned by the caller,
   // in writes of a whole block each (TCblockWriter), and save()
   // finishes that save. Call it before the first line is appended; file must

@@ -63,6 +63,32 @@ TEST(TCoutTextTest, LinesStayWholeAcrossBlocks) {
   EXPECT_EQ(expected, TempDir::readFile(dir.file("out")));
 }
 
+// A text cleared after lines of every length is a new text: filled again, it
+// reads back and joins only the new lines.
+TEST(TCoutTextTest, ClearedTextHoldsOnlyTheLinesAfter) {
+  TCoutText text;
+  for (size_t n : kLengths) {
+    std::string line(n, 'x');
+    text.appendLine(line.data(), n);
+  }
+  text.clear();
+  EXPECT_EQ(0, text.lineCount());
+  EXPECT_EQ("", text.joined());
+  std::string expected;
+  for (size_t k = 0; k < 3; ++k) {
+    for (size_t n : kLengths) {
+      std::string line(n, static_cast<char>('a' + k));
+      text.appendLine(line.data(), n);
+      if (!expected.empty() || text.lineCount() > 1) expected += "\r\n";
+      expected += line;
+    }
+    ASSERT_EQ(expected, text.joined());
+    EXPECT_EQ(std::string(kLengths[2], static_cast<char>('a' + k)), text.line(2));
+    text.clear();
+    expected.clear();
+  }
+}
+
 // The same lines streamed: blocks filled exactly, lines that span blocks, lines
 // longer than a block; the target keeps its old bytes until the save commits.
 TEST(TCoutTextTest, StreamedSaveWritesTheSameBytes) {
