@@ -18,6 +18,9 @@ includes, for
     chain N      a 1,000-step macro chain, then N lines that use its last name
     cr N, lf N, lfcr N
                  N short lines ended by a lone CR, a lone LF, or LF CR
+    modern N     about N lines of current Java after "#pragma modern": Java enums
+                 read ahead across a line break and a comment, annotations, "$"
+                 inside names, text blocks, escaped backslashes
     flooddefines N NAMES
                  N #defines named by the first N lines of the file NAMES (names
                  that collided in the fixed hash of the definition table), then
@@ -157,6 +160,23 @@ def enumvalue(n, d):
     ])
 
 
+def modern(n, d):
+    unit = [
+        "enum",
+        "/* kind */ Kind%d { A, B }",
+        "@Override public String get%d() { return my$count + Outer$Inner.x; }",
+        'String t%d = """',
+        '  a " quote, // no comment, @Override, $name, #define X',
+        '  """ + "C:\\\\" + \'\\\\\';',
+        "int $v%d = 1;",
+        "/** the key's length, {@link Kind} */",
+    ]
+    lines = ["#pragma modern"]
+    for i in range(max(1, n // len(unit))):
+        lines += [u % i if "%d" in u else u for u in unit]
+    write(os.path.join(d, "Main.java"), lines)
+
+
 def includes(n, d):
     for k in range(n):
         name = "Main.java" if k == 0 else "f%d.h" % k
@@ -168,7 +188,7 @@ KINDS = {"longline": longline, "defines": defines, "defsonly": defsonly, "defsus
          "enums": enums, "marked2": marked2, "marked": marked, "depth": depth,
          "chain": chain, "cr": line_ends("\r"), "lf": line_ends("\n"),
          "lfcr": line_ends("\n\r"), "substitute": substitute, "enumvalue": enumvalue,
-         "includes": includes}
+         "includes": includes, "modern": modern}
 NAMED_KINDS = {"flooddefines": flooddefines, "floodmarked": floodmarked}
 
 

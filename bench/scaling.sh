@@ -40,11 +40,15 @@ while [ $# -gt 0 ]; do
     --series) series+=("$2"); shift 2 ;;
     --build-dir) build_dir=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--series lines|longline|defines|marked|tables|depth|chain|lineends|flood|guards]... [--build-dir DIR] [--work DIR]" >&2
+    *) echo "usage: $0 [--runs N] [--series lines|longline|defines|marked|tables|modern|depth|chain|lineends|flood|guards]... [--build-dir DIR] [--work DIR]" >&2
        exit 2 ;;
   esac
 done
-[ ${#series[@]} -gt 0 ] || series=(lines longline defines marked tables depth chain lineends flood guards)
+# Runs cd into each input's folder: a relative --build-dir or --work is taken
+# from here.
+case $build_dir in /*) ;; *) build_dir=$PWD/$build_dir ;; esac
+case $work in /*) ;; *) work=$PWD/$work ;; esac
+[ ${#series[@]} -gt 0 ] || series=(lines longline defines marked tables modern depth chain lineends flood guards)
 
 if [ ! -x /usr/bin/time ]; then
   apt-get install -y -qq time >/dev/null || { apt-get update -qq && apt-get install -y -qq time >/dev/null; }
@@ -203,6 +207,9 @@ for s in "${series[@]}"; do
         fi
         series "$kind: 100,000, 1,000,000, 10,000,000" 10 "${points[@]}"
       done ;;
+    modern)
+      series "current Java after #pragma modern: 100k, 1M lines" 10 \
+        "100k=$(special_input modern 100000)" "1M=$(special_input modern 1000000)" ;;
     depth)
       series "include depth: 20, 200" 10 \
         "20=$(special_input depth 20)" "200=$(special_input depth 200)" ;;
