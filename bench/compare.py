@@ -300,6 +300,8 @@ def main():
         args.lines, args.rounds = SMOKE_LINES, 1
     if args.rounds < 1:
         ap.error("--rounds must be at least 1")
+    # The tools run in the input's folder: relative folders are taken from here.
+    args.build_dir, args.work = os.path.abspath(args.build_dir), os.path.abspath(args.work)
 
     ensure_tools()
     jmold_bin, normalizer, micro = build(args.build_dir)
