@@ -251,7 +251,7 @@ void TCdefTable::insertSlot(uint32_t index, uint32_t h) {
 }
 
 void TCdefTable::rebuild(size_t capacity, bool strong) {
-  std::vector<Slot> old;
+  Slots old;
   old.swap(slots_);
   slots_.assign(capacity, Slot{0, 0});
   bool rehash = strong != strong_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/TChash.h"
+#include "text/TChugePages.h"
 #include "text/TCstring.h"
 
 // What expanding a definition without parameters gives when no table has changed
@@ -294,8 +295,10 @@ class TCdefTable {
   size_t blockLeft_ = 0;
   // Open addressing with linear probing, at most half full, 8 bytes a slot. Every entry lies
   // within maxProbe_ slots of its home slot, so a lookup looks at no more slots
-  // than that, however many names collide.
-  std::vector<Slot> slots_;
+  // than that, however many names collide. An array of 2 MiB or more (tables of
+  // 131,072 names or more) is of huge pages: every look-up lands in it at random.
+  using Slots = std::vector<Slot, TChugePageAllocator<Slot>>;
+  Slots slots_;
   uint32_t count_ = 0;
   uint32_t maxProbe_ = 0;
   uint64_t generation_ = 1;
