@@ -157,15 +157,34 @@ uint32_t TCdefTable::hashOf(const TCdefEntry& e) const {
 
 namespace {
 
-// A name held as bytes has one byte a code, so both forms compare code by code.
+// n bytes alike, read as the hash reads them: eight at a time and the last eight
+// again, a shorter run by two halves that may overlap, or three bytes. Nothing
+// past either end is read.
+bool sameBytes(const unsigned char* a, const unsigned char* b, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (wordAt(a + i) != wordAt(b + i)) return false;
+    }
+    return wordAt(a + n - 8) == wordAt(b + n - 8);
+  }
+  if (n >= 4) return halfAt(a) == halfAt(b) && halfAt(a + n - 4) == halfAt(b + n - 4);
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// A name held as bytes has one byte a code, so both forms compare code by code;
+// bytes against bytes a word at a time (most look-ups come from source bytes).
 template <typename Code>
 bool sameName(const unsigned char* stored, bool inBytes, uint32_t storedLength, const Code* name, size_t n) {
   if (storedLength != n) return false;
   if (inBytes) {
-    for (size_t i = 0; i < n; ++i) {
-      if (stored[i] != name[i]) return false;
+    if constexpr (sizeof(Code) == 1) {
+      return sameBytes(stored, name, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        if (stored[i] != name[i]) return false;
+      }
+      return true;
     }
-    return true;
   }
   const char16_t* p = reinterpret_cast<const char16_t*>(stored);
   for (size_t i = 0; i < n; ++i) {
