@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "text/TChash.h"
-#include "text/TChugePages.h"
+#include "text/TChugePageAllocator.h"
 #include "text/TCstring.h"
 
 // What expanding a definition without parameters gives when no table has changed

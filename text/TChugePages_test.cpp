@@ -1,7 +1,7 @@
 // text/TChugePages_test.cpp: huge-page memory and the allocator of the large
 // tables' arrays: which sizes take huge pages, their alignment, and a table
 // whose slot array grows through them.
-#include "text/TChugePages.h"
+#include "text/TChugePageAllocator.h"
 
 #include <gtest/gtest.h>
 
